@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/interpreter_state.hpp"
+
+namespace tovek {
+
+// The four-line report and the termination banner; ends the run.
+[[noreturn]] void report_fatal_error(Interpreter& state, int error);
+
+} // namespace tovek

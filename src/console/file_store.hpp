@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace tovek {
+
+enum class OpenMode { input, output, append };
+
+// One open file of the host, as a stream of bytes. Failures raise `Failure` with the
+// lesson language's error number.
+class HostFile {
+  public:
+    virtual ~HostFile() = default;
+    // Up to `size` bytes into `buffer`; 0 at the end of the file.
+    virtual std::size_t read(char* buffer, std::size_t size) = 0;
+    // Every byte, or a failure (61 when the disk takes fewer than given).
+    virtual void write(std::string_view bytes) = 0;
+    virtual void close() = 0;
+};
+
+// Where a lesson's files live, named the DOS way. The real one maps names onto the host's
+// directories; tests can put a store of their own in its place.
+class FileStore {
+  public:
+    virtual ~FileStore() = default;
+    virtual std::unique_ptr<HostFile> open(std::string_view dos_name, OpenMode mode) = 0;
+    virtual void remove(std::string_view dos_name) = 0;
+};
+
+} // namespace tovek

@@ -1,0 +1,219 @@
+#include "console/screen.hpp"
+
+#include "console/failure.hpp"
+#include "console/text.hpp"
+
+#include <algorithm>
+
+namespace tovek {
+
+namespace {
+constexpr uint8_t blank = ' ';
+} // namespace
+
+Screen::Screen(Adapter adapter)
+    : adapter_(adapter), colour_memory_(colour_memory_size), mono_memory_(mono_memory_size),
+      vga_memory_(vga_memory_size) {
+    clear_screen();
+}
+
+std::vector<uint8_t>& Screen::text_memory() {
+    return adapter_ == Adapter::mono ? mono_memory_ : colour_memory_;
+}
+
+const std::vector<uint8_t>& Screen::text_memory() const {
+    return adapter_ == Adapter::mono ? mono_memory_ : colour_memory_;
+}
+
+// Text attributes as the adapter stores them: blink bit, background 0..7, foreground 0..15.
+uint8_t Screen::current_attribute() const {
+    int blink = foreground_ >= 16 ? 0x80 : 0;
+    return static_cast<uint8_t>(blink | ((background_ & 7) << 4) | (foreground_ & 15));
+}
+
+uint8_t Screen::character_at(int row, int column) const {
+    if (is_graphics_mode()) {
+        return graphics_cells_[row - 1][column - 1];
+    }
+    return text_memory()[((row - 1) * width_ + (column - 1)) * 2];
+}
+
+uint8_t Screen::attribute_at(int row, int column) const {
+    if (is_graphics_mode()) {
+        return current_attribute();
+    }
+    return text_memory()[((row - 1) * width_ + (column - 1)) * 2 + 1];
+}
+
+void Screen::put_cell(int row0, int column0, uint8_t character) {
+    if (is_graphics_mode()) {
+        graphics_cells_[row0][column0] = character;
+    } else {
+        std::size_t at = (static_cast<std::size_t>(row0) * width_ + column0) * 2;
+        text_memory()[at] = character;
+        text_memory()[at + 1] = current_attribute();
+    }
+    ++generation_;
+}
+
+void Screen::fill_row(int row0) {
+    for (int column0 = 0; column0 < width_; ++column0) {
+        put_cell(row0, column0, blank);
+    }
+}
+
+void Screen::scroll_up() {
+    if (is_graphics_mode()) {
+        std::copy(graphics_cells_.begin() + 1, graphics_cells_.end(), graphics_cells_.begin());
+    } else {
+        auto& memory = text_memory();
+        std::size_t row_bytes = static_cast<std::size_t>(width_) * 2;
+        std::copy(memory.begin() + row_bytes, memory.begin() + row_bytes * rows, memory.begin());
+    }
+    fill_row(rows - 1);
+}
+
+void Screen::advance_row() {
+    column_ = 0;
+    if (row_ == rows - 1) {
+        scroll_up();
+    } else {
+        ++row_;
+    }
+}
+
+void Screen::write_character(uint8_t character) {
+    if (column_ >= width_) {
+        advance_row(); // the wrap at the right edge: the transcript shows nothing for it
+    }
+    put_cell(row_, column_, character);
+    ++column_;
+}
+
+void Screen::print_text(std::string_view text) {
+    if (column_ > 0 && column_ + static_cast<int>(text.size()) > width_) {
+        print_line_end();
+    }
+    for (char c : text) {
+        auto character = static_cast<uint8_t>(c);
+        write_character(character);
+        if (watcher_) {
+            watcher_->on_character(character);
+        }
+    }
+}
+
+void Screen::print_line_end() {
+    advance_row();
+    if (watcher_) {
+        watcher_->on_row_advance();
+    }
+}
+
+void Screen::print_number(int value) {
+    print_text(number_to_text(value) + " ");
+}
+
+void Screen::tab_to(int column) {
+    int target = ((column - 1) % width_ + width_) % width_;
+    if (column_ > target) {
+        print_line_end();
+    }
+    if (target > column_) {
+        print_text(std::string(target - column_, ' '));
+    }
+}
+
+void Screen::locate(std::optional<int> row, std::optional<int> column) {
+    if (row && (*row < 1 || *row > rows)) {
+        throw Failure(error::illegal_function_call);
+    }
+    if (column && (*column < 1 || *column > width_)) {
+        throw Failure(error::illegal_function_call);
+    }
+    if (row) {
+        row_ = *row - 1;
+    }
+    if (column) {
+        column_ = *column - 1;
+    } else {
+        column_ = std::min(column_, width_ - 1);
+    }
+}
+
+void Screen::clear_screen() {
+    if (is_graphics_mode()) {
+        std::fill(colour_memory_.begin(), colour_memory_.end(), 0);
+        std::fill(vga_memory_.begin(), vga_memory_.end(), 0);
+    }
+    for (int row0 = 0; row0 < rows; ++row0) {
+        fill_row(row0);
+    }
+    row_ = 0;
+    column_ = 0;
+    if (watcher_) {
+        watcher_->on_clear();
+    }
+}
+
+void Screen::set_colour(std::optional<int> foreground, std::optional<int> background) {
+    if (mode_ == 2 && (foreground || background)) {
+        throw Failure(error::illegal_function_call);
+    }
+    if (foreground && (*foreground < 0 || *foreground > 31)) {
+        throw Failure(error::illegal_function_call);
+    }
+    if (background && (*background < 0 || *background > 15)) {
+        throw Failure(error::illegal_function_call);
+    }
+    if (foreground) {
+        foreground_ = *foreground;
+    }
+    if (background) {
+        background_ = *background;
+    }
+}
+
+void Screen::set_screen_mode(int mode) {
+    if (mode == mode_) {
+        return;
+    }
+    bool colour_mode = mode == 0 || mode == 1 || mode == 2 || mode == 11;
+    if (adapter_ == Adapter::mono || !colour_mode) {
+        throw Failure(error::illegal_function_call);
+    }
+    if (mode == 0) {
+        width_ = width_ == 40 ? 40 : 80;
+    } else {
+        width_ = mode == 1 ? 40 : 80;
+    }
+    mode_ = mode;
+    foreground_ = 7;
+    background_ = 0;
+    graphics_cells_ = {};
+    clear_screen();
+}
+
+void Screen::echo_character(uint8_t character) {
+    write_character(character);
+}
+
+void Screen::erase_echoed_character() {
+    if (column_ == 0) {
+        if (row_ == 0) {
+            return;
+        }
+        --row_;
+        column_ = width_;
+    }
+    --column_;
+    put_cell(row_, column_, blank);
+}
+
+void Screen::finish_typed_line(std::string_view line) {
+    if (watcher_) {
+        watcher_->on_typed_line(line);
+    }
+}
+
+} // namespace tovek

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Text and number services of the emulated PC. Lesson text is code page 437 bytes; positions
+// are 1-based as the lesson language counts them.
+namespace tovek {
+
+// Letters a..z become A..Z; every other byte stays.
+std::string to_upper(std::string_view text);
+
+// 1-based position of the first `pattern` in `text` at or after `start`; 0 when `text` is
+// empty, `start` is past its end, or there is none. An empty pattern yields `start`.
+// `start` below 1 is error 5.
+int find_text(int start, std::string_view text, std::string_view pattern);
+
+// The substring rules: a count beyond the length gives a shorter result; a negative count or
+// a position below 1 is error 5.
+std::string left_chars(std::string_view text, int count);
+std::string right_chars(std::string_view text, int count);
+std::string mid_chars(std::string_view text, int position, int count);
+std::string mid_chars(std::string_view text, int position);
+
+// The characters from `column` (1-based) to the end; empty past the end; error 5 below 1.
+std::string from_column(std::string_view text, int column);
+
+// The text without its first `count` characters, taken as the last (length - count)
+// characters: a text shorter than `count` is error 5.
+std::string without_first(std::string_view text, int count);
+
+// The byte at a 1-based column, or '\0' when the column lies outside the text.
+char character_at(std::string_view text, int column);
+
+// The value of a decimal digit character, or -1 for any other character.
+int digit_value(char c);
+
+// Reads a number as the PC's numeric input does and rounds it to the nearest 16-bit integer
+// (halves to even); error 6 outside -32768..32767.
+int16_t text_to_number(std::string_view text);
+
+// Sign position (blank or "-") and digits: 5 gives " 5", -5 gives "-5".
+std::string number_to_text(int value);
+
+} // namespace tovek

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "console/machine.hpp"
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace tovek {
+
+// A label or a drill: its name and the number of its own line.
+struct TableEntry {
+    std::string name;
+    int line = 0;
+};
+
+struct Variable {
+    std::string name;
+    std::string value;
+};
+
+// Which display memory ".scr" writes into.
+enum class ImageMemory { unchosen, colour, mono };
+
+// How a run ended, as the exit status of the command line says it.
+enum class RunStatus : int {
+    lesson_ended = 0,
+    lesson_error = 1, // a message of the language or the fatal error report
+    input_ended = 3,
+    step_limit = 4,
+    interrupted = 130,
+};
+
+// Thrown to end the run; every way out has closed the files before it is thrown.
+class RunEnded : public std::exception {
+  public:
+    explicit RunEnded(RunStatus status) : status_(status) {}
+    RunStatus status() const { return status_; }
+    const char* what() const noexcept override { return "run ended"; }
+
+  private:
+    RunStatus status_;
+};
+
+// What a suspended lesson program keeps in memory beside its call stack file.
+struct SuspendedDrill {
+    int16_t drill_running = 0;
+    int drill_return_line = 0;
+};
+
+// The one state object of a run: every handler is handed it. Names are the lesson
+// language's own.
+struct Interpreter {
+    explicit Interpreter(Machine& machine) : machine(machine) {}
+
+    Machine& machine;
+
+    // The lesson program in memory.
+    std::vector<std::string> line_store; // line n is line_store[n - 1]
+    int current_line = 0;
+    std::string line_text;
+    std::vector<TableEntry> label_table;
+    std::vector<TableEntry> drill_table;
+    int file_channel = 1;
+
+    // Shared by every lesson program of the run.
+    std::vector<Variable> variable_table;
+    std::array<int16_t, 10> counters{};
+    std::string last_answer;
+    int16_t exact_match = 0;
+    int16_t fold_answers = 0;
+    std::string record_sheet_file;
+    int16_t record_sheet_flag = 0;
+    ImageMemory image_memory = ImageMemory::unchosen;
+
+    // Blocks and drills of the running program.
+    int if_depth = 0;
+    std::array<int16_t, 10> if_taken{}; // entries 1..10 at 0..9
+    int16_t drill_running = 0;
+    int drill_return_line = 0;
+
+    // Calls between lesson programs.
+    int call_depth = 0;
+    std::vector<SuspendedDrill> suspended_drills;
+
+    // Sign-on.
+    std::string student_name;
+    std::string start_date;
+    std::string start_time;
+    std::string search_path;
+    std::string program_name;
+    std::string program_file;
+    bool signed_on = false; // from the first open of a lesson program on
+
+    // The search along PATH.
+    int path_position = 0;
+    std::string search_name;
+
+    // Run limits for scripted runs; 0 is no limit.
+    uint64_t max_steps = 0;
+    uint64_t steps_run = 0;
+
+    int line_count() const { return static_cast<int>(line_store.size()); }
+    // Any line past the end reads as empty text.
+    const std::string& stored_line(int number) const;
+};
+
+// Closes every file and ends the run with that status; no message.
+[[noreturn]] void end_run(Interpreter& state, RunStatus status);
+
+} // namespace tovek

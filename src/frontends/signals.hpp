@@ -1,0 +1,11 @@
+#pragma once
+
+#include <csignal>
+
+namespace tovek {
+
+// Ctrl-C, SIGTERM and SIGHUP set the flag instead of killing the process, so the run can
+// close its files and leave through its own way out.
+const volatile std::sig_atomic_t* catch_stop_signals();
+
+} // namespace tovek

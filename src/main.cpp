@@ -1,0 +1,108 @@
+// The tovek command line: options -> machine settings -> a front end -> the run.
+#include "frontends/headless/headless_run.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+using tovek::RunOptions;
+
+[[noreturn]] void usage_error(const std::string& problem) {
+    std::cerr << "tovek: " << problem << "\nTry 'tovek --help'.\n";
+    std::exit(2);
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string tail;
+    for (const std::string& word : words) {
+        tail += (tail.empty() ? "" : " ") + word;
+    }
+    return tail;
+}
+
+std::map<std::string, std::string> lesson_environment() {
+    const char* path = std::getenv("TOVEK_PATH");
+    if (!path) {
+        path = std::getenv("PATH");
+    }
+    return {{"PATH", path ? path : ""}};
+}
+
+std::pair<char, std::filesystem::path> parse_mount(const std::string& text) {
+    if (text.size() < 3 || !std::isalpha(static_cast<unsigned char>(text[0])) || text[1] != ':') {
+        usage_error("--mount wants X:DIR, not '" + text + "'");
+    }
+    return {text[0], text.substr(2)};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"tovek runs lesson programs: text for the student, questions judged and scored.",
+                 "tovek"};
+    app.set_version_flag("-V,--version", "tovek " TOVEK_VERSION);
+    app.prefix_command(); // PROGRAM and the words after it are the lesson's, not ours
+
+    std::string interface_name;
+    bool headless = false;
+    std::string adapter = "colour";
+    std::string clock;
+    std::string dump_screen;
+    uint64_t max_steps = 0;
+    std::vector<std::string> mounts;
+    app.add_option("-i,--interface", interface_name, "terminal, headless or window")
+        ->check(CLI::IsMember({"terminal", "headless", "window"}));
+    app.add_flag("--headless", headless, "same as --interface=headless");
+    app.add_option("--adapter", adapter, "the emulated display: colour (or color) or mono")
+        ->check(CLI::IsMember({"colour", "color", "mono"}));
+    app.add_option("--clock", clock, "freeze the clock at \"MM-DD-YYYY HH:MM:SS\"");
+    app.add_option("--dump-screen", dump_screen, "write the text screen to FILE when the run ends");
+    app.add_option("--max-steps", max_steps, "end the run after N executed lesson lines")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--mount", mounts, "map the DOS drive letter X to the host directory DIR")
+        ->type_name("X:DIR");
+    app.footer("PROGRAM and the WORDs after it name the lesson program; without them the program\n"
+               "prompt asks for it. TOVEK_PATH (or PATH) lists the directories searched for\n"
+               "lessons and their files, separated by \";\".");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        usage_error(e.what());
+    }
+
+    RunOptions options;
+    options.machine.adapter = adapter == "mono" ? tovek::Adapter::mono : tovek::Adapter::colour;
+    if (!clock.empty()) {
+        options.machine.frozen_clock = tovek::parse_clock_reading(clock);
+        if (!options.machine.frozen_clock) {
+            usage_error("--clock wants \"MM-DD-YYYY HH:MM:SS\", not '" + clock + "'");
+        }
+    }
+    if (interface_name == "window") {
+        usage_error("the window interface is not available in this build");
+    }
+    for (const std::string& mount : mounts) {
+        options.mounts.push_back(parse_mount(mount));
+    }
+    if (!dump_screen.empty()) {
+        options.dump_screen_file = dump_screen;
+    }
+    options.max_steps = max_steps;
+    options.machine.environment = lesson_environment();
+    options.machine.command_tail = joined(app.remaining());
+
+    tovek::RunResult result = tovek::run_headless(options);
+    if (!result.message.empty()) {
+        std::cerr << "tovek: " << result.message << "\n";
+    }
+    return static_cast<int>(result.status);
+}

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing tovek need, when they are missing.
+set -eu
+packages=(g++ cmake make pkg-config libcli11-dev libgtest-dev)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+run_as_root=()
+[ "$(id -u)" -ne 0 ] && run_as_root=(sudo)
+"${run_as_root[@]}" apt-get update -qq || true
+DEBIAN_FRONTEND=noninteractive "${run_as_root[@]}" apt-get install -y -qq "${missing[@]}"
