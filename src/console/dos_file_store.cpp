@@ -72,7 +72,9 @@ fs::path entry_named(const fs::path& directory, std::string_view component) {
     return matches == 1 && !failed ? *match : exact;
 }
 
-// A missing file is 53, but a missing directory on the way to it is 76.
+// A missing file is 53, but a missing directory on the way to a file being written or
+// deleted is 76. A file looked for to be read is simply not there (53), wherever the name
+// points: a search along PATH then goes on to its next directory.
 int error_number_for(int host_errno, const fs::path& place) {
     std::error_code failed;
     fs::path parent = place.parent_path();
@@ -184,7 +186,8 @@ std::unique_ptr<HostFile> DosFileStore::open(std::string_view dos_name, OpenMode
         descriptor = ::open(place.c_str(), open_flags(mode), 0666);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
-        throw Failure(error_number_for(errno, place));
+        bool looked_for = mode == OpenMode::input && errno == ENOENT;
+        throw Failure(looked_for ? error::file_not_found : error_number_for(errno, place));
     }
     auto file = std::make_unique<PosixFile>(descriptor);
     if (mode == OpenMode::input && is_directory(descriptor)) {

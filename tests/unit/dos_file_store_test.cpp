@@ -126,7 +126,7 @@ TEST_F(DosFileStoreTest, BadNamesAndMissingPlaces) {
         {"missing file", [&] { store_.open("missing.txt", OpenMode::input); },
          error::file_not_found},
         {"missing directory, input", [&] { store_.open("nodir\\x.txt", OpenMode::input); },
-         error::path_not_found},
+         error::file_not_found},
         {"missing directory, output", [&] { store_.open("nodir\\x.txt", OpenMode::output); },
          error::path_not_found},
         {"missing directory, append", [&] { store_.open("nodir\\x.txt", OpenMode::append); },
