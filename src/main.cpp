@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
     CLI::App app{"tovek runs lesson programs: text for the student, questions judged and scored.",
                  "tovek"};
     app.set_version_flag("-V,--version", "tovek " TOVEK_VERSION);
-    app.prefix_command(); // PROGRAM and the words after it are the lesson's, not ours
+    std::vector<std::string> program_words;
+    app.add_option("PROGRAM", program_words, "the lesson program and the words after it");
+    app.positionals_at_end(); // the words after PROGRAM are the lesson's, not ours
 
     std::string interface_name;
     bool headless = false;
@@ -55,13 +57,18 @@ int main(int argc, char** argv) {
     uint64_t max_steps = 0;
     std::vector<std::string> mounts;
     app.add_option("-i,--interface", interface_name, "terminal, headless or window")
+        ->type_name("NAME")
         ->check(CLI::IsMember({"terminal", "headless", "window"}));
     app.add_flag("--headless", headless, "same as --interface=headless");
     app.add_option("--adapter", adapter, "the emulated display: colour (or color) or mono")
+        ->type_name("NAME")
         ->check(CLI::IsMember({"colour", "color", "mono"}));
-    app.add_option("--clock", clock, "freeze the clock at \"MM-DD-YYYY HH:MM:SS\"");
-    app.add_option("--dump-screen", dump_screen, "write the text screen to FILE when the run ends");
+    app.add_option("--clock", clock, "freeze the clock at that moment")
+        ->type_name("\"MM-DD-YYYY HH:MM:SS\"");
+    app.add_option("--dump-screen", dump_screen, "write the text screen to FILE when the run ends")
+        ->type_name("FILE");
     app.add_option("--max-steps", max_steps, "end the run after N executed lesson lines")
+        ->type_name("N")
         ->check(CLI::PositiveNumber);
     app.add_option("--mount", mounts, "map the DOS drive letter X to the host directory DIR")
         ->type_name("X:DIR");
@@ -98,7 +105,7 @@ int main(int argc, char** argv) {
     }
     options.max_steps = max_steps;
     options.machine.environment = lesson_environment();
-    options.machine.command_tail = joined(app.remaining());
+    options.machine.command_tail = joined(program_words);
 
     tovek::RunResult result = tovek::run_headless(options);
     if (!result.message.empty()) {

@@ -4,7 +4,8 @@
 #   keys             the bytes typed (standard input); none when absent
 #   args             the command line after the binary (default: lesson.tvk); one line,
 #                    split as the shell splits it
-#   env              lines NAME=VALUE exported for the run; $RUN is the run's folder
+#   env              lines NAME=VALUE exported for the run; $RUN is the run's folder; without
+#                    it TOVEK_PATH is set empty, so nothing is searched for along PATH
 #   expected.screen  the screen dump when the run ends
 #   expected.out     the transcript (standard output)
 #   expected.err     standard error
@@ -13,8 +14,8 @@
 #   expected.absent  names of files that must not exist afterwards, one a line
 # Unless args sets --clock, the clock is frozen at 06-15-2026 09:30:00.
 set -u
-binary=$1
-lesson=$2
+binary=$(realpath "$1")
+lesson=$(cd "$2" && pwd)
 run=$(mktemp -d)
 trap 'rm -rf "$run"' EXIT
 cp -r "$lesson"/. "$run"/
@@ -28,8 +29,7 @@ if [ -f "$lesson/env" ]; then
         [ -n "$assignment" ] && export "${assignment//\$RUN/$run}"
     done < "$lesson/env"
 else
-    unset TOVEK_PATH
-    export PATH=""
+    export TOVEK_PATH="" # an empty search path, whatever the machine's PATH holds
 fi
 keys=/dev/null
 [ -f "$lesson/keys" ] && keys="$lesson/keys"
@@ -41,7 +41,8 @@ status=$?
 
 # BLESS=1 writes what the run did as the expectation; read every blessed file before keeping it.
 if [ "${BLESS:-}" = 1 ]; then
-    cp "$run/.screen" "$lesson/expected.screen"
+    [ -f "$run/.screen" ] && cp "$run/.screen" "$lesson/expected.screen"
+    [ -f "$lesson/expected.err" ] && cp "$run/.err" "$lesson/expected.err"
     [ -f "$lesson/expected.out" ] && cp "$run/.out" "$lesson/expected.out"
     [ "$status" != 0 ] && echo "$status" > "$lesson/expected.status"
 fi
