@@ -1,0 +1,148 @@
+#include "console/failure.hpp"
+#include "console/screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tovek {
+namespace {
+
+// Writes the transcript as the headless interface does, with "|" for a clear.
+class Recorder : public ScreenWatcher {
+  public:
+    void on_character(uint8_t c) override { text += static_cast<char>(c); }
+    void on_row_advance() override { text += '\n'; }
+    void on_clear() override { text += '|'; }
+    void on_typed_line(std::string_view line) override { text += line; }
+    std::string text;
+};
+
+struct Position {
+    int row, column;
+};
+
+struct Printing {
+    const char* what;
+    int start_column; // where the cursor stands first (row 1)
+    int length;       // of a text of x's
+    std::string transcript;
+    Position after;
+};
+
+class PrintTextTest : public testing::TestWithParam<Printing> {};
+
+TEST_P(PrintTextTest, FreshRowWrapAndCursor) {
+    const Printing& p = GetParam();
+    Screen screen(Adapter::colour);
+    Recorder recorder;
+    screen.locate(1, p.start_column);
+    screen.set_watcher(&recorder);
+    screen.print_text(std::string(p.length, 'x'));
+    EXPECT_EQ(recorder.text, p.transcript) << p.what;
+    EXPECT_EQ(screen.cursor_row(), p.after.row) << p.what;
+    EXPECT_EQ(screen.cursor_column(), p.after.column) << p.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintTextTest,
+    testing::Values(
+        Printing{"fits on the row", 71, 10, std::string(10, 'x'), {1, 80}},
+        Printing{"one too long: fresh row first", 72, 10, "\n" + std::string(10, 'x'), {2, 11}},
+        Printing{"longer than the row at column 1 wraps silently",
+                 1,
+                 100,
+                 std::string(100, 'x'),
+                 {2, 21}},
+        Printing{"longer than the row elsewhere: fresh row, then wrap",
+                 5,
+                 100,
+                 "\n" + std::string(100, 'x'),
+                 {3, 21}}));
+
+TEST(PrintText, FullRowThenLineEndMovesOneRowOnly) {
+    Screen screen(Adapter::colour);
+    screen.print_text(std::string(80, 'a'));
+    screen.print_line_end();
+    screen.print_text("b");
+    EXPECT_EQ(screen.character_at(1, 80), 'a');
+    EXPECT_EQ(screen.character_at(2, 1), 'b');
+}
+
+TEST(PrintText, WritingPastTheBottomRowScrolls) {
+    Screen screen(Adapter::colour);
+    for (int row = 1; row <= 25; ++row) {
+        screen.print_text(std::string(1, static_cast<char>('A' + row - 1)));
+        screen.print_line_end();
+    }
+    EXPECT_EQ(screen.character_at(1, 1), 'B');
+    EXPECT_EQ(screen.character_at(24, 1), 'Y');
+    EXPECT_EQ(screen.character_at(25, 1), ' ');
+    EXPECT_EQ(screen.cursor_row(), 25);
+}
+
+TEST(PrintNumber, SignPositionDigitsAndTrailingBlank) {
+    Screen screen(Adapter::colour);
+    Recorder recorder;
+    screen.set_watcher(&recorder);
+    screen.print_number(7);
+    screen.print_number(-32768);
+    screen.print_number(0);
+    EXPECT_EQ(recorder.text, " 7 -32768  0 ");
+}
+
+struct Tab {
+    int cursor_column;
+    int target;
+    std::string transcript;
+    int column_after;
+};
+
+class TabToTest : public testing::TestWithParam<Tab> {};
+
+TEST_P(TabToTest, MovesWithBlanks) {
+    const Tab& t = GetParam();
+    Screen screen(Adapter::colour);
+    Recorder recorder;
+    screen.locate(1, t.cursor_column);
+    screen.set_watcher(&recorder);
+    screen.tab_to(t.target);
+    EXPECT_EQ(recorder.text, t.transcript);
+    EXPECT_EQ(screen.cursor_column(), t.column_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TabToTest,
+                         testing::Values(Tab{1, 30, std::string(29, ' '), 30},
+                                         Tab{35, 30, "\n" + std::string(29, ' '), 30},
+                                         Tab{30, 30, "", 30},
+                                         Tab{1, 110, std::string(29, ' '), 30}, // modulo width
+                                         Tab{5, 1, "\n", 1}));
+
+TEST(Locate, OutOfRangeIsErrorFive) {
+    Screen screen(Adapter::colour);
+    for (auto [row, column] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}}) {
+        try {
+            screen.locate(row, column);
+            ADD_FAILURE() << row << "," << column;
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.number(), error::illegal_function_call);
+        }
+    }
+    screen.locate(std::nullopt, 12);
+    screen.locate(25, std::nullopt);
+    EXPECT_EQ(screen.cursor_row(), 25);
+    EXPECT_EQ(screen.cursor_column(), 12);
+}
+
+TEST(SetColour, RangesAndAttribute) {
+    Screen screen(Adapter::colour);
+    screen.set_colour(31, 15); // blinking white; background 15 shows as 7
+    screen.print_text("a");
+    EXPECT_EQ(screen.attribute_at(1, 1), 0x80 | 0x70 | 0x0F);
+    for (auto [fg, bg] : {std::pair{32, 0}, {0, 16}, {-1, 0}}) {
+        EXPECT_THROW(screen.set_colour(fg, bg), Failure);
+    }
+}
+
+} // namespace
+} // namespace tovek
