@@ -1,0 +1,130 @@
+#include "language/counters.hpp"
+
+#include "console/failure.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tovek {
+namespace {
+
+int failure_number(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const Failure& failure) {
+        return failure.number();
+    }
+    return 0;
+}
+
+struct ReaderCase {
+    std::string line;
+    int expected;
+};
+
+TEST(CounterNumberOf, ReadsOneDigitRightAfterTheFirstOpening) {
+    const std::vector<ReaderCase> cases = {
+        {".inc (3),5", 3},  {".inc (12),5", 1}, {".inc 9 (4),2", 4},
+        {".inc (5)(7)", 5}, {".inc (x),5", 0},  {".inc ( 3),5", 0},
+        {".inc (", 0},      {".inc 3,5", 0},    {"", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("'" + c.line + "'");
+        EXPECT_EQ(counter_number_of(c.line), c.expected);
+    }
+}
+
+TEST(AmountOf, ReadsTheDigitsRightAfterTheFirstComma) {
+    const std::vector<ReaderCase> cases = {
+        {".inc (1),25", 25}, {".inc (1),007", 7},       {".inc (1),12ab", 12},
+        {".inc (1),3,4", 3}, {".inc (1),32767", 32767}, {".inc (1), 5", 0},
+        {".inc (1),-5", 0},  {".inc (1),", 0},          {".inc (1)", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("'" + c.line + "'");
+        EXPECT_EQ(amount_of(c.line), c.expected);
+    }
+}
+
+TEST(AmountOf, DigitsWorthMoreThan32767AreAnOverflow) {
+    EXPECT_EQ(failure_number([] { amount_of(".inc (1),32768"); }), error::overflow);
+    EXPECT_EQ(failure_number([] { amount_of(".inc (1),100000"); }), error::overflow);
+}
+
+class NoKeys : public KeySource {
+  public:
+    std::string wait_key() override { return "\r"; }
+    std::string poll_key() override { return ""; }
+};
+
+class NoDisk : public FileStore {
+  public:
+    std::unique_ptr<HostFile> open(std::string_view, OpenMode) override {
+        throw Failure(error::file_not_found);
+    }
+    void remove(std::string_view) override { throw Failure(error::file_not_found); }
+};
+
+class CounterCommandTest : public ::testing::Test {
+  protected:
+    void run(void (*handler)(Interpreter&), const std::string& line) {
+        state.line_text = line;
+        handler(state);
+    }
+
+    NoKeys keys;
+    NoDisk disk;
+    Machine machine{keys, disk, MachineSettings{}};
+    Interpreter state{machine};
+};
+
+TEST_F(CounterCommandTest, DecWrapsBeforeItRaisesANegativeResultToZero) {
+    state.counters[1] = -32768;
+    run(execute_dec, ".dec (1),1");
+    EXPECT_EQ(state.counters[1], 32767);
+    state.counters[2] = -5;
+    run(execute_dec, ".dec (2),0");
+    EXPECT_EQ(state.counters[2], 0);
+}
+
+TEST_F(CounterCommandTest, RespTakesTheNameFromTheEleventhCharacter) {
+    state.current_line = 4;
+    run(execute_resp, ".resp  xx SHEET.DAT");
+    EXPECT_EQ(state.record_sheet_file, "SHEET.DAT");
+    EXPECT_EQ(state.record_sheet_flag, 1);
+    EXPECT_EQ(state.current_line, 5);
+    run(execute_resp, ".resp 1234");
+    EXPECT_EQ(state.record_sheet_file, "");
+    EXPECT_EQ(failure_number([this] { run(execute_resp, ".resp 123"); }),
+              error::illegal_function_call);
+}
+
+// Every moment of the clock seeds its own draw; over many moments every number from 1 to the
+// amount turns up and nothing outside it does.
+TEST(Ran, DrawsFromOneToTheAmountWhateverTheClockReads) {
+    NoKeys keys;
+    NoDisk disk;
+    std::set<int> drawn;
+    std::set<int> drawn_without_amount;
+    for (int second = 0; second < 600; ++second) {
+        MachineSettings settings;
+        settings.frozen_clock = ClockReading{2026, 6, 15, 9, second / 60, second % 60};
+        Machine machine{keys, disk, settings};
+        Interpreter state{machine};
+        state.line_text = ".ran (4),6";
+        execute_ran(state);
+        drawn.insert(state.counters[4]);
+        state.line_text = ".ran (5)";
+        execute_ran(state);
+        drawn_without_amount.insert(state.counters[5]);
+    }
+    EXPECT_EQ(drawn, (std::set<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(drawn_without_amount, std::set<int>{1});
+}
+
+} // namespace
+} // namespace tovek
