@@ -1,0 +1,173 @@
+#include "chaining/call_stack.hpp"
+
+#include "console/failure.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tovek {
+namespace {
+
+class NoKeys : public KeySource {
+  public:
+    std::string wait_key() override { throw InputEnded(); }
+    std::string poll_key() override { return ""; }
+};
+
+// Files kept in memory, whole.
+class MemoryDisk : public FileStore {
+  public:
+    std::map<std::string, std::string> files;
+
+    std::unique_ptr<HostFile> open(std::string_view dos_name, OpenMode mode) override;
+    void remove(std::string_view dos_name) override {
+        if (files.erase(std::string(dos_name)) == 0) {
+            throw Failure(error::file_not_found);
+        }
+    }
+};
+
+class MemoryFile : public HostFile {
+  public:
+    explicit MemoryFile(std::string& bytes) : bytes_(bytes) {}
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        std::size_t count = bytes_.copy(buffer, size, position_);
+        position_ += count;
+        return count;
+    }
+    void write(std::string_view bytes) override { bytes_ += bytes; }
+    void close() override {}
+
+  private:
+    std::string& bytes_;
+    std::size_t position_ = 0;
+};
+
+std::unique_ptr<HostFile> MemoryDisk::open(std::string_view dos_name, OpenMode mode) {
+    std::string name(dos_name);
+    if (mode == OpenMode::input && !files.contains(name)) {
+        throw Failure(error::file_not_found);
+    }
+    if (mode == OpenMode::output) {
+        files[name].clear();
+    }
+    return std::make_unique<MemoryFile>(files[name]);
+}
+
+class CallStackTest : public ::testing::Test {
+  protected:
+    NoKeys keys;
+    MemoryDisk disk;
+    Machine machine{keys, disk, MachineSettings{}};
+    Interpreter state{machine};
+
+    int restore_failure() {
+        try {
+            restore_caller_state(state);
+        } catch (const Failure& failure) {
+            return failure.number();
+        }
+        return 0;
+    }
+};
+
+TEST(CallStackFileName, LastDigitOfTheDepth) {
+    EXPECT_EQ(call_stack_file_name(1), "TOVEK1.STK");
+    EXPECT_EQ(call_stack_file_name(9), "TOVEK9.STK");
+    EXPECT_EQ(call_stack_file_name(10), "TOVEK0.STK");
+}
+
+// The saved state comes back after quoted names with commas, blanks and double quotes, and
+// the file is gone afterwards; the tables are left for the reload to rebuild.
+TEST_F(CallStackTest, SavedStateComesBack) {
+    state.program_file = "DIR\\CALLER.TVK";
+    state.current_line = 42;
+    state.if_depth = 3;
+    state.if_taken = {1, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+    state.record_sheet_flag = 1;
+    state.fold_answers = 7;
+    state.label_table = {{"a, b", 4}, {"say \"hi\", you", 9}};
+    state.drill_table = {{" \"", 12}};
+    save_caller_state(state);
+    EXPECT_EQ(state.call_depth, 1);
+    ASSERT_TRUE(disk.files.contains("TOVEK1.STK"));
+
+    const Interpreter saved = state;
+    state.current_line = 0;
+    state.if_depth = 0;
+    state.if_taken.fill(0);
+    state.record_sheet_flag = 0;
+    state.fold_answers = 0;
+    state.program_file = "OTHER.TVK";
+    state.program_name = "OTHER";
+    state.path_position = 5;
+    state.line_store = {"called"};
+    restore_caller_state(state);
+
+    EXPECT_EQ(state.program_file, saved.program_file);
+    EXPECT_EQ(state.program_name, saved.program_file);
+    EXPECT_EQ(state.current_line, saved.current_line);
+    EXPECT_EQ(state.if_depth, saved.if_depth);
+    EXPECT_EQ(state.if_taken, saved.if_taken);
+    EXPECT_EQ(state.record_sheet_flag, saved.record_sheet_flag);
+    EXPECT_EQ(state.fold_answers, saved.fold_answers);
+    EXPECT_EQ(state.file_channel, 1);
+    EXPECT_EQ(state.path_position, 0);
+    EXPECT_TRUE(state.line_store.empty());
+    EXPECT_TRUE(state.label_table.empty());
+    EXPECT_TRUE(state.drill_table.empty());
+    EXPECT_FALSE(disk.files.contains("TOVEK1.STK"));
+    EXPECT_FALSE(machine.channels.is_open(1));
+}
+
+std::string ten_flags() {
+    std::string flags;
+    for (int flag = 0; flag < 10; ++flag) {
+        flags += "0\r\n";
+    }
+    return flags;
+}
+
+struct DamagedFile {
+    std::string name;
+    std::string content;
+    int error;
+};
+
+const std::vector<DamagedFile> damaged_files = {
+    {"empty", "", error::input_past_end},
+    {"ends in the counts", "\"A.TVK\"\r\n5,0,0\r\n", error::input_past_end},
+    {"ends in the labels", "\"A.TVK\"\r\n5,0,0,0,3\r\n0,1\r\n2,\"x\"\r\n", error::input_past_end},
+    {"ends before the reserved numbers", "\"A.TVK\"\r\n5,0,0,0,0\r\n0,1\r\n" + ten_flags(),
+     error::input_past_end},
+    {"line number too big", "\"A.TVK\"\r\n40000,0,0,0,0\r\n0,1\r\n" + ten_flags() + "0,0,0,0\r\n",
+     error::overflow},
+    {"block depth past ten", "\"A.TVK\"\r\n5,11,0,0,0\r\n0,1\r\n" + ten_flags() + "0,0,0,0\r\n",
+     error::illegal_function_call},
+    {"negative block depth", "\"A.TVK\"\r\n5,-1,0,0,0\r\n0,1\r\n" + ten_flags() + "0,0,0,0\r\n",
+     error::illegal_function_call},
+};
+
+// A damaged file ends the run through the report with a number, never with a crash.
+TEST_F(CallStackTest, DamagedFileFails) {
+    state.call_depth = 1;
+    for (const DamagedFile& damaged : damaged_files) {
+        SCOPED_TRACE(damaged.name);
+        machine.channels.close_all_files();
+        disk.files["TOVEK1.STK"] = damaged.content;
+        EXPECT_EQ(restore_failure(), damaged.error);
+    }
+}
+
+TEST_F(CallStackTest, MissingFileIsNotFound) {
+    state.call_depth = 2;
+    disk.files["TOVEK1.STK"] = "\"A.TVK\"\r\n";
+    EXPECT_EQ(restore_failure(), error::file_not_found);
+}
+
+} // namespace
+} // namespace tovek
