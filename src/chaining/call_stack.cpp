@@ -79,6 +79,36 @@ void resume_drill(Interpreter& state) {
     state.suspended_drills.pop_back();
 }
 
+void write_caller_state(Interpreter& state, const std::string& file_name) {
+    Channels& channels = state.machine.channels;
+    channels.open_file(stack_channel, file_name, OpenMode::output);
+    channels.write_quoted(stack_channel, state.program_file);
+    channels.write_line_end(stack_channel);
+    write_numbers(channels, {state.current_line, state.if_depth, state.record_sheet_flag,
+                             state.fold_answers, static_cast<int>(state.label_table.size())});
+    write_numbers(channels, {static_cast<int>(state.drill_table.size()), state.file_channel});
+    write_entries(channels, state.label_table);
+    write_entries(channels, state.drill_table);
+    for (int16_t taken : state.if_taken) {
+        write_numbers(channels, {taken});
+    }
+    write_numbers(channels, {0, 0, 0, 0});
+    channels.close_file(stack_channel);
+}
+
+// What is left of a call stack file that could not be written goes; a failure to clean up
+// must not hide the failure that stopped the writing.
+void discard_unfinished(Channels& channels, const std::string& file_name) {
+    try {
+        channels.close_file(stack_channel);
+    } catch (const Failure&) {
+    }
+    try {
+        channels.delete_file(file_name);
+    } catch (const Failure&) {
+    }
+}
+
 // Every load starts from an empty line store and empty tables.
 void forget_program(Interpreter& state) {
     state.path_position = 0;
@@ -114,22 +144,20 @@ void return_from_call(Interpreter& state) {
     load_program(state);
 }
 
+// The state goes to a file of its own first and takes the real name only once it is whole, so
+// a full or failing disk never leaves a half-written call stack file for a return to read.
 void save_caller_state(Interpreter& state) {
     ++state.call_depth;
+    const std::string file_name = call_stack_file_name(state.call_depth);
+    const std::string being_written = file_name + ".NEW";
     Channels& channels = state.machine.channels;
-    channels.open_file(stack_channel, call_stack_file_name(state.call_depth), OpenMode::output);
-    channels.write_quoted(stack_channel, state.program_file);
-    channels.write_line_end(stack_channel);
-    write_numbers(channels, {state.current_line, state.if_depth, state.record_sheet_flag,
-                             state.fold_answers, static_cast<int>(state.label_table.size())});
-    write_numbers(channels, {static_cast<int>(state.drill_table.size()), state.file_channel});
-    write_entries(channels, state.label_table);
-    write_entries(channels, state.drill_table);
-    for (int16_t taken : state.if_taken) {
-        write_numbers(channels, {taken});
+    try {
+        write_caller_state(state, being_written);
+    } catch (const Failure&) {
+        discard_unfinished(channels, being_written);
+        throw;
     }
-    write_numbers(channels, {0, 0, 0, 0});
-    channels.close_file(stack_channel);
+    channels.rename_file(being_written, file_name);
 }
 
 void restore_caller_state(Interpreter& state) {

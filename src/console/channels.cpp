@@ -314,6 +314,10 @@ void Channels::delete_file(std::string_view name) {
     store_.remove(name);
 }
 
+void Channels::rename_file(std::string_view from, std::string_view to) {
+    store_.rename(from, to);
+}
+
 Channels::Channel& Channels::open_channel(int channel) {
     auto found = open_.find(channel);
     if (found == open_.end()) {

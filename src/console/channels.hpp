@@ -46,6 +46,7 @@ class Channels {
     void write_number_field(int channel, int value, int width);
 
     void delete_file(std::string_view name);
+    void rename_file(std::string_view from, std::string_view to);
 
     // How many channels may be open at once; one more is error 67 ("too many files").
     static constexpr int open_limit = 64;

@@ -196,6 +196,14 @@ std::unique_ptr<HostFile> DosFileStore::open(std::string_view dos_name, OpenMode
     return file;
 }
 
+void DosFileStore::rename(std::string_view from, std::string_view to) {
+    fs::path old_place = host_path(from);
+    fs::path new_place = host_path(to);
+    if (::rename(old_place.c_str(), new_place.c_str()) != 0) {
+        throw Failure(error_number_for(errno, old_place));
+    }
+}
+
 void DosFileStore::remove(std::string_view dos_name) {
     fs::path place = host_path(dos_name);
     if (::unlink(place.c_str()) != 0) {

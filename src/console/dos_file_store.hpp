@@ -18,6 +18,7 @@ class DosFileStore : public FileStore {
 
     std::unique_ptr<HostFile> open(std::string_view dos_name, OpenMode mode) override;
     void remove(std::string_view dos_name) override;
+    void rename(std::string_view from, std::string_view to) override;
 
     // The host path that `dos_name` stands for (error 53 for an unmapped drive, 64 for an
     // empty name).

@@ -27,6 +27,8 @@ class FileStore {
     virtual ~FileStore() = default;
     virtual std::unique_ptr<HostFile> open(std::string_view dos_name, OpenMode mode) = 0;
     virtual void remove(std::string_view dos_name) = 0;
+    // Gives the file `from` the name `to`, replacing any file of that name.
+    virtual void rename(std::string_view from, std::string_view to) = 0;
 };
 
 } // namespace tovek

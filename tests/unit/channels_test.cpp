@@ -45,6 +45,13 @@ class MemoryDisk : public FileStore {
             throw Failure(error::file_not_found);
         }
     }
+    void rename(std::string_view from, std::string_view to) override {
+        auto moving = files.extract(std::string(from));
+        if (moving.empty()) {
+            throw Failure(error::file_not_found);
+        }
+        files.insert_or_assign(std::string(to), std::move(moving.mapped()));
+    }
 };
 
 class MemoryFile : public HostFile {

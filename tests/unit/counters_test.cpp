@@ -67,6 +67,9 @@ class NoDisk : public FileStore {
         throw Failure(error::file_not_found);
     }
     void remove(std::string_view) override { throw Failure(error::file_not_found); }
+    void rename(std::string_view, std::string_view) override {
+        throw Failure(error::file_not_found);
+    }
 };
 
 class CounterCommandTest : public ::testing::Test {
