@@ -2,6 +2,7 @@
 
 #include "console/failure.hpp"
 #include "console/text.hpp"
+#include "core/lesson_error.hpp"
 #include "language/counters.hpp"
 
 #include <cstdint>
@@ -65,9 +66,7 @@ void skip_conditional(Interpreter& state) {
         ++state.current_line;
         const std::string& line = state.stored_line(state.current_line);
         if (line.empty()) {
-            state.machine.screen.print_text("*** FATAL ERROR - NO .enddo FOUND FOR IF CLAUSE");
-            state.machine.screen.print_line_end();
-            end_run(state, RunStatus::lesson_error);
+            end_with_message(state, {"*** FATAL ERROR - NO .enddo FOUND FOR IF CLAUSE"});
         }
         if (line.starts_with(".else") && state.if_depth == start) {
             return;

@@ -2,6 +2,7 @@
 
 #include "console/failure.hpp"
 #include "console/text.hpp"
+#include "core/lesson_error.hpp"
 
 namespace tovek {
 
@@ -45,9 +46,7 @@ void execute_per(Interpreter& state) {
             return;
         }
     }
-    state.machine.screen.print_text(name + " -- NOT A VALID DRILL NAME");
-    state.machine.screen.print_line_end();
-    end_run(state, RunStatus::lesson_error);
+    end_with_message(state, {name, " -- NOT A VALID DRILL NAME"});
 }
 
 void execute_end(Interpreter& state) {
@@ -55,10 +54,7 @@ void execute_end(Interpreter& state) {
         return_from_drill(state);
         return;
     }
-    state.machine.screen.print_text(state.line_text +
-                                    " -- .end FOUND WITHOUT CORRESPONDING DEFINE");
-    state.machine.screen.print_line_end();
-    end_run(state, RunStatus::lesson_error);
+    end_with_message(state, {state.line_text, " -- .end FOUND WITHOUT CORRESPONDING DEFINE"});
 }
 
 void execute_exi(Interpreter& state) {

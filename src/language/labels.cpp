@@ -1,6 +1,7 @@
 #include "language/labels.hpp"
 
 #include "console/text.hpp"
+#include "core/lesson_error.hpp"
 #include "language/counters.hpp"
 
 namespace tovek {
@@ -57,11 +58,7 @@ void execute_got(Interpreter& state) {
         ++state.current_line;
         return;
     }
-    Screen& screen = state.machine.screen;
-    screen.print_text(name);
-    screen.print_text(" -- LABEL NAME NOT FOUND ");
-    screen.print_line_end();
-    end_run(state, RunStatus::lesson_error);
+    end_with_message(state, {name, " -- LABEL NAME NOT FOUND "});
 }
 
 } // namespace tovek

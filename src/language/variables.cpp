@@ -1,6 +1,7 @@
 #include "language/variables.hpp"
 
 #include "console/failure.hpp"
+#include "core/lesson_error.hpp"
 
 namespace tovek {
 
@@ -35,12 +36,9 @@ int find_variable(const Interpreter& state, std::string_view name) {
 void store_variable(Interpreter& state, std::string_view name, std::string_view value) {
     int number = find_variable(state, name);
     if (number == 0) {
-        Screen& screen = state.machine.screen;
-        screen.print_text(state.line_text);
-        screen.print_line_end();
-        screen.print_text("** INVALID VARIABLE NAMED **");
-        screen.print_line_end();
-        end_run(state, RunStatus::lesson_error);
+        state.machine.screen.print_text(state.line_text);
+        state.machine.screen.print_line_end();
+        end_with_message(state, {"** INVALID VARIABLE NAMED **"});
     }
     state.variable_table[number - 1].value = value;
 }
@@ -61,12 +59,9 @@ void substitute_variables(Interpreter& state) {
         Reference reference = reference_name(line, static_cast<int>(scan) + 1);
         int number = find_variable(state, reference.name);
         if (number == 0) {
-            Screen& screen = state.machine.screen;
-            screen.print_text(line);
-            screen.print_line_end();
-            screen.print_text("** INVALID VARIABLE NAME **");
-            screen.print_line_end();
-            end_run(state, RunStatus::lesson_error);
+            state.machine.screen.print_text(line);
+            state.machine.screen.print_line_end();
+            end_with_message(state, {"** INVALID VARIABLE NAME **"});
         }
         std::string value = without_trailing_blanks(state.variable_table[number - 1].value);
         line.replace(scan, reference.closing - scan, value);
