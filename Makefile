@@ -4,7 +4,7 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-plain test-sanitize format clean
+.PHONY: all deps build run test test-plain test-sanitize bench format clean
 
 all: build
 
@@ -27,6 +27,10 @@ test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOVEK_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# Benchmarks, in a build folder of their own; never part of make test.
+bench: deps
+	bash bench/run.sh build-bench
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')

@@ -1,5 +1,6 @@
 // The tovek command line: options -> machine settings -> a front end -> the run.
 #include "frontends/headless/headless_run.hpp"
+#include "frontends/terminal/terminal_run.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -39,6 +40,19 @@ std::pair<char, std::filesystem::path> parse_mount(const std::string& text) {
     return {text[0], text.substr(2)};
 }
 
+// The terminal when the student sits at one (keys in, screen out), headless otherwise.
+std::string chosen_interface(const std::string& asked_for, bool headless) {
+    bool at_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    std::string chosen = headless ? "headless" : asked_for;
+    if (chosen.empty()) {
+        chosen = at_terminal ? "terminal" : "headless";
+    }
+    if (chosen == "terminal" && !at_terminal) {
+        usage_error("the terminal interface needs a terminal on standard input and output");
+    }
+    return chosen;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +68,7 @@ int main(int argc, char** argv) {
     std::string adapter = "colour";
     std::string clock;
     std::string dump_screen;
+    std::string screenshot;
     uint64_t max_steps = 0;
     std::vector<std::string> mounts;
     app.add_option("-i,--interface", interface_name, "terminal, headless or window")
@@ -67,9 +82,20 @@ int main(int argc, char** argv) {
         ->type_name("\"MM-DD-YYYY HH:MM:SS\"");
     app.add_option("--dump-screen", dump_screen, "write the text screen to FILE when the run ends")
         ->type_name("FILE");
+    app.add_option("--screenshot", screenshot,
+                   "write a PNG picture of the display to FILE.png when the run ends")
+        ->type_name("FILE.png");
     app.add_option("--max-steps", max_steps, "end the run after N executed lesson lines")
         ->type_name("N")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                bool whole = !text.empty() && text.size() <= 18 &&
+                             text.find_first_not_of("0123456789") == std::string::npos;
+                return whole && text.find_first_not_of('0') != std::string::npos
+                           ? std::string()
+                           : "wants a whole number of at least 1, not '" + text + "'";
+            },
+            "N"));
     app.add_option("--mount", mounts, "map the DOS drive letter X to the host directory DIR")
         ->type_name("X:DIR");
     app.footer("PROGRAM and the WORDs after it name the lesson program; without them the program\n"
@@ -94,7 +120,8 @@ int main(int argc, char** argv) {
             usage_error("--clock wants \"MM-DD-YYYY HH:MM:SS\", not '" + clock + "'");
         }
     }
-    if (interface_name == "window") {
+    std::string chosen = chosen_interface(interface_name, headless);
+    if (chosen == "window") {
         usage_error("the window interface is not available in this build");
     }
     for (const std::string& mount : mounts) {
@@ -103,11 +130,15 @@ int main(int argc, char** argv) {
     if (!dump_screen.empty()) {
         options.dump_screen_file = dump_screen;
     }
+    if (!screenshot.empty()) {
+        options.screenshot_file = screenshot;
+    }
     options.max_steps = max_steps;
     options.machine.environment = lesson_environment();
     options.machine.command_tail = joined(program_words);
 
-    tovek::RunResult result = tovek::run_headless(options);
+    tovek::RunResult result =
+        chosen == "terminal" ? tovek::run_terminal(options) : tovek::run_headless(options);
     if (!result.message.empty()) {
         std::cerr << "tovek: " << result.message << "\n";
     }

@@ -12,6 +12,7 @@
 #   expected.status  the exit status (default 0)
 #   expected.files/  files that must exist in the run's folder afterwards, byte for byte
 #   expected.absent  names of files that must not exist afterwards, one a line
+#   expected.png     the --screenshot picture when the run ends, compared pixel for pixel
 # Unless args sets --clock, the clock is frozen at 06-15-2026 09:30:00.
 set -u
 binary=$(realpath "$1")
@@ -34,9 +35,11 @@ fi
 keys=/dev/null
 [ -f "$lesson/keys" ] && keys="$lesson/keys"
 
+picture=()
+[ -f "$lesson/expected.png" ] && picture=(--screenshot="$run/.png")
 eval "set -- $args"
 case " $args" in *" --clock"*) ;; *) set -- --clock="06-15-2026 09:30:00" "$@" ;; esac
-"$binary" --headless --dump-screen="$run/.screen" "$@" < "$keys" > "$run/.out" 2> "$run/.err"
+"$binary" --headless --dump-screen="$run/.screen" "${picture[@]}" "$@" < "$keys" > "$run/.out" 2> "$run/.err"
 status=$?
 
 # BLESS=1 writes what the run did as the expectation; read every blessed file before keeping it.
@@ -45,6 +48,7 @@ if [ "${BLESS:-}" = 1 ]; then
     [ -f "$lesson/expected.err" ] && cp "$run/.err" "$lesson/expected.err"
     [ -f "$lesson/expected.out" ] && cp "$run/.out" "$lesson/expected.out"
     [ "$status" != 0 ] && echo "$status" > "$lesson/expected.status"
+    [ -f "$lesson/expected.png" ] && [ -f "$run/.png" ] && cp "$run/.png" "$lesson/expected.png"
 fi
 
 failed=0
@@ -65,6 +69,9 @@ fi
 [ -f "$lesson/expected.screen" ] && expect_same "$lesson/expected.screen" "$run/.screen" "screen dump"
 [ -f "$lesson/expected.out" ] && expect_same "$lesson/expected.out" "$run/.out" "transcript"
 [ -f "$lesson/expected.err" ] && expect_same "$lesson/expected.err" "$run/.err" "standard error"
+if [ -f "$lesson/expected.png" ]; then
+    "$(dirname "$binary")/png_compare" "$lesson/expected.png" "$run/.png" || failed=1
+fi
 if [ -d "$lesson/expected.files" ]; then
     for want in "$lesson"/expected.files/*; do
         expect_same "$want" "$run/$(basename "$want")" "file $(basename "$want")"

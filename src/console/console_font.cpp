@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <memory>
-#include <string_view>
 
 namespace tovek {
 
@@ -28,7 +27,8 @@ std::optional<std::vector<uint8_t>> file_bytes(const std::filesystem::path& file
 }
 
 uint32_t word_at(const std::vector<uint8_t>& bytes, std::size_t at) {
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+           static_cast<uint32_t>(bytes[at + 3]) << 24;
 }
 
 struct Layout {
@@ -56,7 +56,7 @@ std::optional<Layout> layout_of(const std::vector<uint8_t>& bytes) {
 }
 
 // One UTF-8 character from `at` on; `at` moves past it.
-char32_t utf8_character(std::string_view text, std::size_t& at) {
+char32_t utf8_character_at(std::string_view text, std::size_t& at) {
     auto lead = static_cast<uint8_t>(text[at++]);
     int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
     char32_t character = more == 0 ? lead : lead & (0x3F >> more);
@@ -85,7 +85,7 @@ std::map<char32_t, int> unicode_table(const std::vector<uint8_t>& bytes, std::si
         } else if (layout.wide_table) {
             at += 2;
         } else {
-            entry = utf8_character(text, at);
+            entry = utf8_character_at(text, at);
         }
         if (entry == end_mark) {
             ++glyph;
@@ -119,8 +119,12 @@ std::optional<ConsoleFont> ConsoleFont::read(const std::filesystem::path& file) 
     return ConsoleFont(layout->height, std::move(bitmaps), std::move(glyph_of));
 }
 
-std::optional<int> ConsoleFont::glyph_of(char32_t character) const {
-    auto found = glyph_of_.find(character);
+std::optional<int> ConsoleFont::glyph_of(std::string_view utf8_character) const {
+    if (utf8_character.empty()) {
+        return std::nullopt;
+    }
+    std::size_t at = 0;
+    auto found = glyph_of_.find(utf8_character_at(utf8_character, at));
     if (found == glyph_of_.end()) {
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace tovek {
@@ -18,8 +19,8 @@ class ConsoleFont {
     static std::optional<ConsoleFont> read(const std::filesystem::path& file);
 
     int height() const { return height_; }
-    // The glyph drawn for a Unicode character; nothing when the font has none.
-    std::optional<int> glyph_of(char32_t character) const;
+    // The glyph drawn for a Unicode character, given in UTF-8; nothing when the font has none.
+    std::optional<int> glyph_of(std::string_view utf8_character) const;
     // The rows of a glyph from the top; bit 7 is the leftmost pixel.
     std::span<const uint8_t> rows(int glyph) const;
 

@@ -1,6 +1,7 @@
 #include "console/screen.hpp"
 
 #include "console/failure.hpp"
+#include "console/pixel_layout.hpp"
 #include "console/text.hpp"
 
 #include <algorithm>
@@ -9,6 +10,10 @@ namespace tovek {
 
 namespace {
 constexpr uint8_t blank = ' ';
+
+std::vector<uint8_t>::iterator pixel_row(std::vector<uint8_t>& memory, int mode, int y) {
+    return memory.begin() + static_cast<std::ptrdiff_t>(pixel_layout::row_offset(mode, y));
+}
 } // namespace
 
 Screen::Screen(Adapter adapter)
@@ -23,6 +28,58 @@ std::vector<uint8_t>& Screen::text_memory() {
 
 const std::vector<uint8_t>& Screen::text_memory() const {
     return adapter_ == Adapter::mono ? mono_memory_ : colour_memory_;
+}
+
+std::vector<uint8_t>& Screen::pixel_memory() {
+    return mode_ == 11 ? vga_memory_ : colour_memory_;
+}
+
+const std::vector<uint8_t>& Screen::shown_memory() const {
+    if (!is_graphics_mode()) {
+        return text_memory();
+    }
+    return mode_ == 11 ? vga_memory_ : colour_memory_;
+}
+
+// The colour numbers text is drawn in: colour 3 in mode 1, as on the PC; in mode 11 a colour
+// counts as lit unless it is black.
+int Screen::ink() const {
+    if (mode_ == 1) {
+        return 3;
+    }
+    return mode_ == 11 ? ((foreground_ & 15) != 0 ? 1 : 0) : 1;
+}
+
+int Screen::paper() const {
+    return mode_ == 11 && background_ != 0 ? 1 : 0;
+}
+
+void Screen::draw_glyph(int row0, int column0, uint8_t character) {
+    int height = cell_height();
+    int bits = pixel_layout::bits_per_pixel(mode_);
+    std::span<const uint8_t> glyph = characters_.glyph(character, height);
+    auto& memory = pixel_memory();
+    for (int line = 0; line < height; ++line) {
+        // A cell is 8 pixels wide: one byte a pixel row at one bit a pixel, two at two bits.
+        auto cell = pixel_row(memory, mode_, row0 * height + line) + column0 * bits;
+        unsigned pixels = 0;
+        for (int x = 0; x < 8; ++x) {
+            pixels = pixels << bits | ((glyph[line] & (0x80 >> x)) ? ink() : paper());
+        }
+        for (int byte = bits - 1; byte >= 0; --byte, pixels >>= 8) {
+            cell[byte] = static_cast<uint8_t>(pixels);
+        }
+    }
+}
+
+void Screen::fill_pixel_rows(int first, int count) {
+    uint8_t fill = paper() ? 0xFF : 0x00;
+    auto& memory = pixel_memory();
+    for (int y = first; y < first + count; ++y) {
+        auto row = pixel_row(memory, mode_, y);
+        std::fill(row, row + pixel_layout::row_bytes, fill);
+    }
+    ++generation_;
 }
 
 // Text attributes as the adapter stores them: blink bit, background 0..7, foreground 0..15.
@@ -48,6 +105,7 @@ uint8_t Screen::attribute_at(int row, int column) const {
 void Screen::put_cell(int row0, int column0, uint8_t character) {
     if (is_graphics_mode()) {
         graphics_cells_[row0][column0] = character;
+        draw_glyph(row0, column0, character);
     } else {
         std::size_t at = (static_cast<std::size_t>(row0) * width_ + column0) * 2;
         text_memory()[at] = character;
@@ -57,6 +115,11 @@ void Screen::put_cell(int row0, int column0, uint8_t character) {
 }
 
 void Screen::fill_row(int row0) {
+    if (is_graphics_mode()) {
+        graphics_cells_[row0].fill(blank);
+        fill_pixel_rows(row0 * cell_height(), cell_height());
+        return;
+    }
     for (int column0 = 0; column0 < width_; ++column0) {
         put_cell(row0, column0, blank);
     }
@@ -65,6 +128,11 @@ void Screen::fill_row(int row0) {
 void Screen::scroll_up() {
     if (is_graphics_mode()) {
         std::copy(graphics_cells_.begin() + 1, graphics_cells_.end(), graphics_cells_.begin());
+        auto& memory = pixel_memory();
+        for (int y = 0; y < (rows - 1) * cell_height(); ++y) {
+            auto from = pixel_row(memory, mode_, y + cell_height());
+            std::copy(from, from + pixel_layout::row_bytes, pixel_row(memory, mode_, y));
+        }
     } else {
         auto& memory = text_memory();
         std::size_t row_bytes = static_cast<std::size_t>(width_) * 2;
@@ -143,11 +211,14 @@ void Screen::locate(std::optional<int> row, std::optional<int> column) {
 
 void Screen::clear_screen() {
     if (is_graphics_mode()) {
-        std::fill(colour_memory_.begin(), colour_memory_.end(), 0);
-        std::fill(vga_memory_.begin(), vga_memory_.end(), 0);
-    }
-    for (int row0 = 0; row0 < rows; ++row0) {
-        fill_row(row0);
+        for (auto& cells : graphics_cells_) {
+            cells.fill(blank);
+        }
+        fill_pixel_rows(0, pixel_layout::pixel_rows(mode_));
+    } else {
+        for (int row0 = 0; row0 < rows; ++row0) {
+            fill_row(row0);
+        }
     }
     row_ = 0;
     column_ = 0;
@@ -157,6 +228,10 @@ void Screen::clear_screen() {
 }
 
 void Screen::set_colour(std::optional<int> foreground, std::optional<int> background) {
+    if (mode_ == 1) {
+        set_medium_colours(foreground, background);
+        return;
+    }
     if (mode_ == 2 && (foreground || background)) {
         throw Failure(error::illegal_function_call);
     }
@@ -172,6 +247,22 @@ void Screen::set_colour(std::optional<int> foreground, std::optional<int> backgr
     if (background) {
         background_ = *background;
     }
+}
+
+void Screen::set_medium_colours(std::optional<int> background, std::optional<int> palette) {
+    if (background && (*background < 0 || *background > 15)) {
+        throw Failure(error::illegal_function_call);
+    }
+    if (palette && (*palette < 0 || *palette > 255)) {
+        throw Failure(error::illegal_function_call);
+    }
+    if (background) {
+        graphics_background_ = *background;
+    }
+    if (palette) {
+        palette_ = *palette & 1;
+    }
+    ++generation_;
 }
 
 void Screen::set_screen_mode(int mode) {
@@ -190,8 +281,16 @@ void Screen::set_screen_mode(int mode) {
     mode_ = mode;
     foreground_ = 7;
     background_ = 0;
-    graphics_cells_ = {};
+    graphics_background_ = 0;
+    palette_ = 1;
     clear_screen();
+}
+
+void Screen::load_screen_image(Adapter memory, std::string_view image) {
+    auto& target = memory == Adapter::mono ? mono_memory_ : colour_memory_;
+    std::size_t kept = std::min(image.size(), target.size());
+    std::copy(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(kept), target.begin());
+    ++generation_;
 }
 
 void Screen::echo_character(uint8_t character) {

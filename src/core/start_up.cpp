@@ -123,6 +123,10 @@ RunResult run(Interpreter& state) {
         return fatal_report(state, error::out_of_memory);
     } catch (const std::length_error&) {
         return fatal_report(state, error::out_of_string_space);
+    } catch (const std::exception& unexpected) {
+        // A fault of tovek's own, not of the lesson: say so plainly and leave with files closed.
+        return ended(state, RunStatus::lesson_error,
+                     std::string("internal failure: ") + unexpected.what());
     }
     return ended(state, RunStatus::lesson_ended);
 }

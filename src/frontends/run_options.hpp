@@ -16,6 +16,7 @@ struct RunOptions {
     MachineSettings machine;
     uint64_t max_steps = 0;
     std::optional<std::string> dump_screen_file;
+    std::optional<std::string> screenshot_file; // a PNG picture of the display at the end
     std::vector<std::pair<char, std::filesystem::path>> mounts;
 };
 

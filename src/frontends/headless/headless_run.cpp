@@ -4,6 +4,8 @@
 #include "core/interpreter_state.hpp"
 #include "frontends/headless/headless_keys.hpp"
 #include "frontends/headless/transcript.hpp"
+#include "frontends/png_file.hpp"
+#include "frontends/render.hpp"
 #include "frontends/screen_dump.hpp"
 #include "frontends/signals.hpp"
 
@@ -16,6 +18,29 @@ namespace {
 void write_dump(const Screen& screen, const std::string& file) {
     std::ofstream out(file, std::ios::binary);
     out << screen_dump(screen);
+}
+
+// A console font the display needs and the host lacks ends the run with a message on
+// standard error; so does a screenshot that cannot be written.
+RunResult run_lesson(Interpreter& state) {
+    try {
+        return run(state);
+    } catch (const MissingFont& missing) {
+        return {RunStatus::lesson_error, missing.what()};
+    }
+}
+
+void write_screenshot(const Screen& screen, const std::string& file, RunResult& result) {
+    try {
+        write_png(file, render_display(screen));
+    } catch (const std::runtime_error& problem) {
+        if (result.message.empty()) {
+            result.message = problem.what();
+        }
+        if (result.status == RunStatus::lesson_ended) {
+            result.status = RunStatus::lesson_error;
+        }
+    }
 }
 } // namespace
 
@@ -33,10 +58,13 @@ RunResult run_headless(const RunOptions& options) {
 
     Interpreter state(machine);
     state.max_steps = options.max_steps;
-    RunResult result = run(state);
+    RunResult result = run_lesson(state);
     transcript.flush();
     if (options.dump_screen_file) {
         write_dump(machine.screen, *options.dump_screen_file);
+    }
+    if (options.screenshot_file) {
+        write_screenshot(machine.screen, *options.screenshot_file, result);
     }
     return result;
 }
