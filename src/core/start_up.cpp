@@ -1,6 +1,7 @@
 #include "core/start_up.hpp"
 
 #include "chaining/fatal_report.hpp"
+#include "console/character_set.hpp"
 #include "chaining/file_search.hpp"
 #include "console/failure.hpp"
 #include "core/loader.hpp"
@@ -123,6 +124,8 @@ RunResult run(Interpreter& state) {
         return fatal_report(state, error::out_of_memory);
     } catch (const std::length_error&) {
         return fatal_report(state, error::out_of_string_space);
+    } catch (const MissingFont& missing) {
+        return ended(state, RunStatus::lesson_error, missing.what());
     } catch (const std::exception& unexpected) {
         // A fault of tovek's own, not of the lesson: say so plainly and leave with files closed.
         return ended(state, RunStatus::lesson_error,

@@ -20,16 +20,7 @@ void write_dump(const Screen& screen, const std::string& file) {
     out << screen_dump(screen);
 }
 
-// A console font the display needs and the host lacks ends the run with a message on
-// standard error; so does a screenshot that cannot be written.
-RunResult run_lesson(Interpreter& state) {
-    try {
-        return run(state);
-    } catch (const MissingFont& missing) {
-        return {RunStatus::lesson_error, missing.what()};
-    }
-}
-
+// A screenshot that cannot be written ends the run with a message on standard error.
 void write_screenshot(const Screen& screen, const std::string& file, RunResult& result) {
     try {
         write_png(file, render_display(screen));
@@ -58,7 +49,7 @@ RunResult run_headless(const RunOptions& options) {
 
     Interpreter state(machine);
     state.max_steps = options.max_steps;
-    RunResult result = run_lesson(state);
+    RunResult result = run(state);
     transcript.flush();
     if (options.dump_screen_file) {
         write_dump(machine.screen, *options.dump_screen_file);
