@@ -9,7 +9,7 @@ trap 'rm -rf "$run"' EXIT
 cp -r "$here/../../examples" "$run/examples"
 rm -f "$run/examples/tour-record.txt"
 cd "$run" || exit 1
-printf 'Ann\nAnn\ngreen\n6\nmars\nyes\nN\nx' |
+printf 'Ann\n\n\nAnn\ngreen\n6\nmars\nyes\nN\nx' |
     TOVEK_PATH="" "$binary" --headless --clock="06-15-2026 09:30:00" --dump-screen=screen.txt \
         examples/tour.tvk > transcript.txt 2> errors.txt
 status=$?
