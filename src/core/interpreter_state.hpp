@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tovek {
@@ -19,6 +21,14 @@ struct TableEntry {
 struct Variable {
     std::string name;
     std::string value;
+};
+
+// Looks names up by view, so substitution never copies a name to find it.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+        return std::hash<std::string_view>{}(name);
+    }
 };
 
 // Which display memory ".scr" writes into.
@@ -44,6 +54,33 @@ class RunEnded : public std::exception {
     RunStatus status_;
 };
 
+// How the run loop executes a stored line without going through its handler; `general` lines
+// go through the dispatch.
+enum class LineKind : uint8_t {
+    general,
+    pass_over,
+    add_to_counter,
+    take_from_counter,
+    clear_counter,
+    jump,
+    computed_jump,
+    open_block,
+    close_block,
+};
+
+// A stored line as it was read once after the load: counter, amount or threshold, and where
+// a jump goes.
+struct DecodedLine {
+    static constexpr int no_target = -1; // a name that no label bears
+
+    LineKind kind = LineKind::general;
+    uint8_t counter = 0;
+    int16_t amount = 0;
+    int target = 0; // a jump's next line; for a computed jump, the one outside its list
+    uint32_t first_choice = 0;
+    uint32_t choice_count = 0;
+};
+
 // What a suspended lesson program keeps in memory beside its call stack file.
 struct SuspendedDrill {
     int16_t drill_running = 0;
@@ -64,9 +101,12 @@ struct Interpreter {
     std::vector<TableEntry> label_table;
     std::vector<TableEntry> drill_table;
     int file_channel = 1;
+    std::vector<DecodedLine> decoded_lines; // line n is decoded_lines[n - 1]
+    std::vector<int> jump_choices;          // the targets of computed jumps, list by list
 
     // Shared by every lesson program of the run.
     std::vector<Variable> variable_table;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> variable_numbers;
     std::array<int16_t, 10> counters{};
     std::string last_answer;
     int16_t exact_match = 0;
@@ -101,6 +141,7 @@ struct Interpreter {
     // Run limits for scripted runs; 0 is no limit.
     uint64_t max_steps = 0;
     uint64_t steps_run = 0;
+    uint64_t next_limit_check = 0; // the step count at which the limits are looked at again
 
     int line_count() const { return static_cast<int>(line_store.size()); }
     // Any line past the end reads as empty text.

@@ -13,6 +13,7 @@
 #include "presentation/screen_control.hpp"
 #include "presentation/text_lines.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -78,6 +79,103 @@ constexpr std::array<std::pair<std::string_view, Handler>, 27> dispatch_table = 
     {".ran", execute_ran},      {".cal", execute_cal}, {".sto", execute_sto},
 }};
 
+constexpr int deepest_block = 10;
+
+// Runs a decoded line as its handler would; false when the line must go through the handler
+// (a general line, or a block that is not taken, or one too deep to open).
+bool run_decoded_line(Interpreter& state, const DecodedLine& line) {
+    int16_t& counter = state.counters[line.counter];
+    switch (line.kind) {
+    case LineKind::general:
+        return false;
+    case LineKind::pass_over:
+        ++state.current_line;
+        return true;
+    case LineKind::add_to_counter:
+        counter = static_cast<int16_t>(counter + line.amount);
+        ++state.current_line;
+        return true;
+    case LineKind::take_from_counter:
+        counter = static_cast<int16_t>(counter - line.amount);
+        if (counter < 0) {
+            counter = 0;
+        }
+        ++state.current_line;
+        return true;
+    case LineKind::clear_counter:
+        counter = 0;
+        ++state.current_line;
+        return true;
+    case LineKind::jump:
+        state.current_line = line.target;
+        return true;
+    case LineKind::computed_jump: {
+        int target = counter >= 0 && static_cast<uint32_t>(counter) < line.choice_count
+                         ? state.jump_choices[line.first_choice + counter]
+                         : line.target;
+        if (target == DecodedLine::no_target) {
+            return false;
+        }
+        state.current_line = target;
+        return true;
+    }
+    case LineKind::open_block:
+        if (line.amount > counter || state.if_depth == deepest_block) {
+            return false;
+        }
+        state.if_taken[state.if_depth++] = 1;
+        ++state.current_line;
+        return true;
+    case LineKind::close_block:
+        ++state.current_line;
+        if (state.if_depth > 0) {
+            --state.if_depth;
+        }
+        return true;
+    }
+    return false;
+}
+
+void run_general_line(Interpreter& state) {
+    state.line_text = state.stored_line(state.current_line);
+    const std::string& line = state.line_text;
+    if (!line.empty() && line[0] == ':') {
+        ++state.current_line; // labels and comments are never shown
+    } else if (line.compare(0, 2, ".<") == 0) {
+        execute_assignment(state);
+    } else if (Handler handler = handler_for(std::string_view(line).substr(0, 4))) {
+        handler(state);
+    } else if (line.empty()) {
+        run_empty_line(state);
+    } else {
+        show_text_line(state);
+    }
+}
+
+// The four characters of a command word as one number, so the table can be searched by it.
+constexpr uint32_t packed_word(std::string_view word) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(word[0])) << 24 |
+           static_cast<uint32_t>(static_cast<uint8_t>(word[1])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(word[2])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(word[3]));
+}
+
+// All command words differ, so a lookup by word finds what the comparisons in table order
+// would find.
+constexpr auto dispatch_by_word = [] {
+    std::array<std::pair<uint32_t, Handler>, dispatch_table.size()> sorted{};
+    for (std::size_t i = 0; i < dispatch_table.size(); ++i) {
+        sorted[i] = {packed_word(dispatch_table[i].first), dispatch_table[i].second};
+    }
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return sorted;
+}();
+
+// A request to stop is looked at every few hundred lines, which a student never notices; the
+// step limit is exact.
+constexpr uint64_t lines_between_checks = 256;
+
 void check_run_limits(Interpreter& state) {
     if (state.machine.interrupted()) {
         end_run(state, RunStatus::interrupted);
@@ -85,7 +183,10 @@ void check_run_limits(Interpreter& state) {
     if (state.max_steps != 0 && state.steps_run == state.max_steps) {
         end_run(state, RunStatus::step_limit);
     }
-    ++state.steps_run;
+    state.next_limit_check = state.steps_run + lines_between_checks;
+    if (state.max_steps != 0) {
+        state.next_limit_check = std::min(state.next_limit_check, state.max_steps);
+    }
 }
 } // namespace
 
@@ -93,29 +194,25 @@ Handler handler_for(std::string_view command_word) {
     if (command_word.size() < 4 || command_word[0] != '.') {
         return nullptr;
     }
-    for (const auto& [word, handler] : dispatch_table) {
-        if (word == command_word) {
-            return handler;
-        }
-    }
-    return nullptr;
+    uint32_t key = packed_word(command_word);
+    auto found = std::lower_bound(dispatch_by_word.begin(), dispatch_by_word.end(), key,
+                                  [](const auto& entry, uint32_t k) { return entry.first < k; });
+    return found != dispatch_by_word.end() && found->first == key ? found->second : nullptr;
 }
 
+// Lines decoded at load time run here directly; everything else is fetched into `line_text`
+// and handed to its handler, so messages and reports always see the line that ran.
 void run_lesson(Interpreter& state) {
     for (;;) {
-        check_run_limits(state);
-        state.line_text = state.stored_line(state.current_line);
-        const std::string& line = state.line_text;
-        if (!line.empty() && line[0] == ':') {
-            ++state.current_line; // labels and comments are never shown
-        } else if (line.compare(0, 2, ".<") == 0) {
-            execute_assignment(state);
-        } else if (Handler handler = handler_for(std::string_view(line).substr(0, 4))) {
-            handler(state);
-        } else if (line.empty()) {
-            run_empty_line(state);
-        } else {
-            show_text_line(state);
+        if (state.steps_run == state.next_limit_check) {
+            check_run_limits(state);
+        }
+        ++state.steps_run;
+        int number = state.current_line;
+        bool decoded = number >= 1 && number <= static_cast<int>(state.decoded_lines.size()) &&
+                       run_decoded_line(state, state.decoded_lines[number - 1]);
+        if (!decoded) {
+            run_general_line(state);
         }
     }
 }

@@ -1,9 +1,10 @@
 #include "core/start_up.hpp"
 
 #include "chaining/fatal_report.hpp"
-#include "console/character_set.hpp"
 #include "chaining/file_search.hpp"
+#include "console/character_set.hpp"
 #include "console/failure.hpp"
+#include "core/line_decoder.hpp"
 #include "core/loader.hpp"
 #include "core/run_loop.hpp"
 
@@ -78,6 +79,7 @@ void load_program(Interpreter& state) {
     }
     load_file(state, 1);
     channels.close_file(1);
+    decode_program(state);
     ++state.current_line;
 }
 

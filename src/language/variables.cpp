@@ -21,16 +21,13 @@ void register_variable(Interpreter& state, std::string_view load_text) {
     Reference reference = reference_name(load_text, static_cast<int>(opening) + 1);
     if (find_variable(state, reference.name) == 0) {
         state.variable_table.push_back({reference.name, ""});
+        state.variable_numbers.emplace(reference.name, state.variable_table.size());
     }
 }
 
 int find_variable(const Interpreter& state, std::string_view name) {
-    for (std::size_t i = 0; i < state.variable_table.size(); ++i) {
-        if (state.variable_table[i].name == name) {
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return 0;
+    auto found = state.variable_numbers.find(name);
+    return found == state.variable_numbers.end() ? 0 : found->second;
 }
 
 void store_variable(Interpreter& state, std::string_view name, std::string_view value) {
