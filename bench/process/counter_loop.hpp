@@ -1,0 +1,15 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace tovek::bench {
+
+// The counter work of the loop lesson written straight in C++, counters kept in memory as the
+// interpreter keeps them: the most any interpreter of that lesson could reach.
+void run_counter_loop(std::array<int16_t, 10>& counters, int16_t amount);
+
+// The time of the fastest of `runs` runs of the loop, in seconds.
+double counter_loop_seconds(int runs);
+
+} // namespace tovek::bench
