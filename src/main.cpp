@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
                  "tovek"};
     app.set_version_flag("-V,--version", "tovek " TOVEK_VERSION);
     std::vector<std::string> program_words;
-    app.add_option("PROGRAM", program_words, "the lesson program and the words after it");
+    app.add_option("PROGRAM", program_words, "the lesson program and the words after it")
+        ->type_name("WORD");
     app.positionals_at_end(); // the words after PROGRAM are the lesson's, not ours
 
     std::string interface_name;
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
                            ? std::string()
                            : "wants a whole number of at least 1, not '" + text + "'";
             },
-            "N"));
+            ""));
     app.add_option("--mount", mounts, "map the DOS drive letter X to the host directory DIR")
         ->type_name("X:DIR");
     app.footer("PROGRAM and the WORDs after it name the lesson program; without them the program\n"

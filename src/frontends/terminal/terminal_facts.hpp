@@ -1,0 +1,25 @@
+#pragma once
+
+#include "frontends/terminal/terminal_key_decoder.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tovek {
+
+// What the terminal's description says about the things we use: the alternate screen, the
+// keypad mode and the sequences its keys send, and how many colours it has.
+struct TerminalFacts {
+    std::string enter_alternate_screen = "\x1b[?1049h";
+    std::string leave_alternate_screen = "\x1b[?1049l";
+    std::string keypad_on;
+    std::string keypad_off;
+    std::vector<KeySequence> key_sequences;
+    std::optional<int> colours; // absent when the terminal has no description
+};
+
+// Reads the description of $TERM; without one, common defaults.
+TerminalFacts read_terminal_facts(int fd);
+
+} // namespace tovek

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tovek {
+
+// A key's byte sequence as the terminal sends it, and the PC key it stands for.
+struct KeySequence {
+    std::string bytes;
+    std::string key;
+};
+
+// Turns the bytes a terminal sends into PC keys: characters as themselves, Enter, Backspace,
+// Esc, and the cursor and function keys as character 0 and their scan codes. Sequences the
+// PC has no key for are swallowed whole, so none of their bytes is typed.
+class KeyDecoder {
+  public:
+    // `described` holds the sequences the terminal's description names; they are tried
+    // before the common forms.
+    explicit KeyDecoder(std::vector<KeySequence> described = {})
+        : described_(std::move(described)) {}
+
+    void feed(std::string_view bytes) { pending_ += bytes; }
+    // The next whole key; nothing when the bytes so far are no key yet.
+    std::optional<std::string> next_key();
+    // Bytes are held that may begin a longer sequence (an Esc, or part of a character).
+    bool holds_partial() const { return !pending_.empty(); }
+    // The terminal said no more in time: a held Esc is the Esc key, a broken character is
+    // dropped.
+    void stop_waiting() { waited_out_ = true; }
+
+  private:
+    enum class Match { key, ignored, partial };
+    struct Decoded {
+        Decoded(Match match, std::size_t length = 0, std::string key = "")
+            : match(match), length(length), key(std::move(key)) {}
+        Match match;
+        std::size_t length;
+        std::string key;
+    };
+
+    Decoded decode() const;
+    Decoded decode_escape() const;
+    Decoded decode_control_sequence() const;
+    Decoded decode_single_shift() const;
+    Decoded decode_character() const;
+    std::optional<Decoded> decode_described() const;
+
+    std::vector<KeySequence> described_;
+    std::string pending_;
+    bool waited_out_ = false;
+};
+
+} // namespace tovek

@@ -1,0 +1,126 @@
+#include "frontends/terminal/terminal_run.hpp"
+
+#include "console/character_set.hpp"
+#include "console/dos_file_store.hpp"
+#include "core/interpreter_state.hpp"
+#include "frontends/png_file.hpp"
+#include "frontends/render.hpp"
+#include "frontends/screen_dump.hpp"
+#include "frontends/signals.hpp"
+#include "frontends/terminal/terminal_display.hpp"
+#include "frontends/terminal/terminal_keys.hpp"
+#include "frontends/terminal/terminal_session.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
+
+namespace tovek {
+
+namespace {
+std::string_view environment_text(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The run is over; a message on the screen (the thank-you, a fatal report, a language
+// error) stays until the student has read it and pressed a key. Without a status line the
+// student could not be told to press one, and the screen left after the run says it all.
+void let_student_read(TerminalDisplay& display, TerminalKeys& keys) {
+    if (!display.shows_status()) {
+        return;
+    }
+    display.set_note("The run has ended: press any key to leave");
+    try {
+        keys.wait_key();
+    } catch (const KeyWaitInterrupted&) {
+    }
+}
+
+// A console font that the display needs and the host lacks ends the run with a message.
+RunResult run_lesson(Interpreter& state) {
+    try {
+        return run(state);
+    } catch (const MissingFont& missing) {
+        return {RunStatus::lesson_error, missing.what()};
+    }
+}
+
+RunResult run_in_terminal(Interpreter& state, TerminalKeys& keys, const TerminalFacts& facts) {
+    ColourDepth depth = choose_colour_depth(environment_text("NO_COLOR"),
+                                            environment_text("COLORTERM"), facts.colours);
+    TerminalSession session(STDIN_FILENO, STDOUT_FILENO, facts);
+    Screen& screen = state.machine.screen;
+    TerminalDisplay display(session, depth, screen);
+    screen.set_watcher(&display);
+    keys.set_before_wait([&display] { return display.refresh(); });
+    RunResult result = run_lesson(state);
+    if (result.status != RunStatus::interrupted) {
+        let_student_read(display, keys);
+    }
+    keys.set_before_wait(nullptr);
+    screen.set_watcher(nullptr);
+    return result;
+}
+
+// The last screen, as plain text on the terminal's own screen, so it can still be read after
+// the run; empty rows at the bottom are left out.
+void leave_last_screen(const Screen& screen) {
+    std::string text = screen_dump(screen);
+    std::size_t end = text.find_last_not_of('\n');
+    std::cout << (end == std::string::npos ? "" : text.substr(0, end + 1) + "\n") << std::flush;
+}
+
+void write_screenshot(const Screen& screen, const std::string& file, RunResult& result) {
+    try {
+        write_png(file, render_display(screen));
+    } catch (const std::runtime_error& problem) {
+        if (result.message.empty()) {
+            result.message = problem.what();
+        }
+        if (result.status == RunStatus::lesson_ended) {
+            result.status = RunStatus::lesson_error;
+        }
+    }
+}
+
+// The files the command line asked for, written however the run ended.
+void finish(const Screen& screen, const RunOptions& options, RunResult& result) {
+    leave_last_screen(screen);
+    if (options.dump_screen_file) {
+        std::ofstream(*options.dump_screen_file, std::ios::binary) << screen_dump(screen);
+    }
+    if (options.screenshot_file) {
+        write_screenshot(screen, *options.screenshot_file, result);
+    }
+}
+} // namespace
+
+RunResult run_terminal(const RunOptions& options) {
+    const volatile std::sig_atomic_t* interrupted = catch_stop_signals();
+    TerminalFacts facts = read_terminal_facts(STDOUT_FILENO);
+    TerminalKeys keys(STDIN_FILENO, KeyDecoder(facts.key_sequences), interrupted);
+    DosFileStore files;
+    for (const auto& [drive, directory] : options.mounts) {
+        files.mount(drive, directory);
+    }
+    Machine machine(keys, files, options.machine);
+    machine.watch_interrupts(interrupted);
+    Interpreter state(machine);
+    state.max_steps = options.max_steps;
+
+    RunResult result;
+    try {
+        result = run_in_terminal(state, keys, facts);
+    } catch (...) {
+        // Caught so that the stack unwinds and the session gives the terminal back before
+        // the failure goes on.
+        finish(machine.screen, options, result);
+        throw;
+    }
+    finish(machine.screen, options, result);
+    return result;
+}
+
+} // namespace tovek
