@@ -103,7 +103,14 @@ struct Channels::Channel {
         }
         std::string line;
         bool cr_is_data = false;
-        for (int c = byte_at(0); c != no_byte; c = byte_at(0)) {
+        for (;;) {
+            if (!cr_is_data) {
+                take_plain_bytes(line);
+            }
+            int c = byte_at(0);
+            if (c == no_byte) {
+                break;
+            }
             if (!cr_is_data && line_end_length(0) > 0) {
                 skip(line_end_length(0));
                 return line;
@@ -116,6 +123,19 @@ struct Channels::Channel {
             skip(1);
         }
         return line;
+    }
+
+    // Copies the run of bytes that can neither end the line nor stop the data, as far as the
+    // buffer holds them, and stops short of the 255th character, which the piece rule decides.
+    void take_plain_bytes(std::string& line) {
+        std::size_t room = longest_line - 1 - std::min(line.size(), longest_line - 1);
+        std::size_t end = position + std::min(room, input.size() - position);
+        std::size_t run = position;
+        while (run < end && input[run] != '\r' && input[run] != '\n' && input[run] != ctrl_z) {
+            ++run;
+        }
+        line.append(input, position, run - position);
+        position = run;
     }
 
     // `line` holds 255 characters, the last of them still unread. A line that ends there comes

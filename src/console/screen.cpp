@@ -118,10 +118,19 @@ void Screen::fill_row(int row0) {
     if (is_graphics_mode()) {
         graphics_cells_[row0].fill(blank);
         fill_pixel_rows(row0 * cell_height(), cell_height());
-        return;
+    } else {
+        write_cells(row0, 0, std::string(width_, ' '));
     }
-    for (int column0 = 0; column0 < width_; ++column0) {
-        put_cell(row0, column0, blank);
+    ++generation_;
+}
+
+// Characters that fit on one text row, in the current colours.
+void Screen::write_cells(int row0, int column0, std::string_view characters) {
+    uint8_t attribute = current_attribute();
+    uint8_t* cell = text_memory().data() + (static_cast<std::size_t>(row0) * width_ + column0) * 2;
+    for (char c : characters) {
+        *cell++ = static_cast<uint8_t>(c);
+        *cell++ = attribute;
     }
 }
 
@@ -158,15 +167,34 @@ void Screen::write_character(uint8_t character) {
     ++column_;
 }
 
+// A row's worth at a time; the wrap at the right edge writes nothing to the transcript.
+void Screen::write_text(std::string_view text) {
+    while (!text.empty()) {
+        if (column_ >= width_) {
+            advance_row();
+        }
+        std::size_t fits = std::min(text.size(), static_cast<std::size_t>(width_ - column_));
+        if (is_graphics_mode()) {
+            for (std::size_t i = 0; i < fits; ++i) {
+                put_cell(row_, column_ + static_cast<int>(i), static_cast<uint8_t>(text[i]));
+            }
+        } else {
+            write_cells(row_, column_, text.substr(0, fits));
+        }
+        column_ += static_cast<int>(fits);
+        text.remove_prefix(fits);
+    }
+    ++generation_;
+}
+
 void Screen::print_text(std::string_view text) {
     if (column_ > 0 && column_ + static_cast<int>(text.size()) > width_) {
         print_line_end();
     }
-    for (char c : text) {
-        auto character = static_cast<uint8_t>(c);
-        write_character(character);
-        if (watcher_) {
-            watcher_->on_character(character);
+    write_text(text);
+    if (watcher_) {
+        for (char c : text) {
+            watcher_->on_character(static_cast<uint8_t>(c));
         }
     }
 }

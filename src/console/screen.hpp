@@ -106,6 +106,8 @@ class Screen {
     const std::vector<uint8_t>& text_memory() const;
     uint8_t current_attribute() const;
     void write_character(uint8_t character);
+    void write_text(std::string_view text);
+    void write_cells(int row0, int column0, std::string_view characters);
     void put_cell(int row0, int column0, uint8_t character);
     void advance_row();
     void scroll_up();
