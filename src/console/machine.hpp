@@ -7,6 +7,7 @@
 #include "console/screen.hpp"
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -31,6 +32,14 @@ class Machine {
     // Set by the front end when the student or the system asks the run to stop.
     bool interrupted() const { return interrupt_flag_ && *interrupt_flag_ != 0; }
     void watch_interrupts(const volatile std::sig_atomic_t* flag) { interrupt_flag_ = flag; }
+    // Called every few hundred lines while a lesson runs without waiting, so that a front end
+    // can repaint after a resize or a resume even when the lesson writes nothing.
+    void while_running(std::function<void()> hook) { running_hook_ = std::move(hook); }
+    void now_and_then() const {
+        if (running_hook_) {
+            running_hook_();
+        }
+    }
 
     Screen screen;
     Keyboard keyboard;
@@ -42,6 +51,7 @@ class Machine {
     std::map<std::string, std::string> environment_;
     std::string command_tail_;
     const volatile std::sig_atomic_t* interrupt_flag_ = nullptr;
+    std::function<void()> running_hook_;
 };
 
 } // namespace tovek

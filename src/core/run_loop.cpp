@@ -177,6 +177,7 @@ constexpr auto dispatch_by_word = [] {
 constexpr uint64_t lines_between_checks = 256;
 
 void check_run_limits(Interpreter& state) {
+    state.machine.now_and_then();
     if (state.machine.interrupted()) {
         end_run(state, RunStatus::interrupted);
     }

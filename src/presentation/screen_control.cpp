@@ -83,6 +83,21 @@ void execute_mod(Interpreter& state) {
 }
 
 // Before any ".mon" the image goes to the colour memory, the display this machine has.
+namespace {
+// Before any ".mon" chose one, images go to the memory of the display this machine has.
+Adapter memory_for_images(const Interpreter& state) {
+    switch (state.image_memory) {
+    case ImageMemory::mono:
+        return Adapter::mono;
+    case ImageMemory::colour:
+        return Adapter::colour;
+    case ImageMemory::unchosen:
+        break;
+    }
+    return state.machine.screen.adapter();
+}
+} // namespace
+
 void execute_scr(Interpreter& state) {
     state.path_position = 0;
     std::size_t equals = state.line_text.find('=');
@@ -105,8 +120,7 @@ void execute_scr(Interpreter& state) {
     std::size_t length = static_cast<uint8_t>(header[5]) | static_cast<uint8_t>(header[6]) << 8;
     std::string image = channels.read_bytes(1, length);
     channels.close_file(1);
-    Adapter memory = state.image_memory == ImageMemory::mono ? Adapter::mono : Adapter::colour;
-    state.machine.screen.load_screen_image(memory, image);
+    state.machine.screen.load_screen_image(memory_for_images(state), image);
     ++state.current_line;
 }
 

@@ -26,6 +26,8 @@ class TerminalDisplay : public ScreenWatcher {
     void set_note(std::string note) { note_ = std::move(note); }
     // Whether the terminal has the row under the emulated screen for the status line.
     bool shows_status() const;
+    // A repaint when the last one is a while ago (or the terminal was resized or resumed).
+    void refresh_now_and_then();
 
     void on_character(uint8_t) override { refresh_now_and_then(); }
     void on_row_advance() override { refresh_now_and_then(); }
@@ -46,7 +48,6 @@ class TerminalDisplay : public ScreenWatcher {
         bool operator==(const PictureSource&) const = default;
     };
 
-    void refresh_now_and_then();
     Frame frame(TerminalSize size);
     Frame cell_frame() const;
     const Frame& picture_frame(TerminalSize cells);

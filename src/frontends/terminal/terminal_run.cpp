@@ -1,10 +1,8 @@
 #include "frontends/terminal/terminal_run.hpp"
 
-#include "console/character_set.hpp"
 #include "console/dos_file_store.hpp"
 #include "core/interpreter_state.hpp"
-#include "frontends/png_file.hpp"
-#include "frontends/render.hpp"
+#include "frontends/run_outputs.hpp"
 #include "frontends/screen_dump.hpp"
 #include "frontends/signals.hpp"
 #include "frontends/terminal/terminal_display.hpp"
@@ -12,7 +10,6 @@
 #include "frontends/terminal/terminal_session.hpp"
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <unistd.h>
 
@@ -27,7 +24,8 @@ std::string_view environment_text(const char* name) {
 // The run is over; a message on the screen (the thank-you, a fatal report, a language
 // error) stays until the student has read it and pressed a key. Without a status line the
 // student could not be told to press one, and the screen left after the run says it all.
-void let_student_read(TerminalDisplay& display, TerminalKeys& keys) {
+// Ctrl-C there still ends the run as interrupted.
+void let_student_read(TerminalDisplay& display, TerminalKeys& keys, RunResult& result) {
     if (!display.shows_status()) {
         return;
     }
@@ -35,15 +33,7 @@ void let_student_read(TerminalDisplay& display, TerminalKeys& keys) {
     try {
         keys.wait_key();
     } catch (const KeyWaitInterrupted&) {
-    }
-}
-
-// A console font that the display needs and the host lacks ends the run with a message.
-RunResult run_lesson(Interpreter& state) {
-    try {
-        return run(state);
-    } catch (const MissingFont& missing) {
-        return {RunStatus::lesson_error, missing.what()};
+        result = {RunStatus::interrupted, "interrupted"};
     }
 }
 
@@ -55,11 +45,13 @@ RunResult run_in_terminal(Interpreter& state, TerminalKeys& keys, const Terminal
     TerminalDisplay display(session, depth, screen);
     screen.set_watcher(&display);
     keys.set_before_wait([&display] { return display.refresh(); });
-    RunResult result = run_lesson(state);
+    state.machine.while_running([&display] { display.refresh_now_and_then(); });
+    RunResult result = run(state);
     if (result.status != RunStatus::interrupted) {
-        let_student_read(display, keys);
+        let_student_read(display, keys, result);
     }
     keys.set_before_wait(nullptr);
+    state.machine.while_running(nullptr);
     screen.set_watcher(nullptr);
     return result;
 }
@@ -72,28 +64,9 @@ void leave_last_screen(const Screen& screen) {
     std::cout << (end == std::string::npos ? "" : text.substr(0, end + 1) + "\n") << std::flush;
 }
 
-void write_screenshot(const Screen& screen, const std::string& file, RunResult& result) {
-    try {
-        write_png(file, render_display(screen));
-    } catch (const std::runtime_error& problem) {
-        if (result.message.empty()) {
-            result.message = problem.what();
-        }
-        if (result.status == RunStatus::lesson_ended) {
-            result.status = RunStatus::lesson_error;
-        }
-    }
-}
-
-// The files the command line asked for, written however the run ended.
 void finish(const Screen& screen, const RunOptions& options, RunResult& result) {
     leave_last_screen(screen);
-    if (options.dump_screen_file) {
-        std::ofstream(*options.dump_screen_file, std::ios::binary) << screen_dump(screen);
-    }
-    if (options.screenshot_file) {
-        write_screenshot(screen, *options.screenshot_file, result);
-    }
+    write_run_outputs(screen, options, result);
 }
 } // namespace
 
