@@ -28,10 +28,19 @@ std::string_view utf8_of(uint8_t character) {
     return unicode_of_byte[character];
 }
 
+// Printable ASCII is its own UTF-8, so runs of it go across whole.
 void append_utf8(std::string& out, std::string_view text) {
-    for (char c : text) {
-        out += utf8_of(static_cast<uint8_t>(c));
+    std::size_t run = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        auto byte = static_cast<uint8_t>(text[at]);
+        if (byte >= ' ' && byte < 127) {
+            continue;
+        }
+        out.append(text.substr(run, at - run));
+        out += unicode_of_byte[byte];
+        run = at + 1;
     }
+    out.append(text.substr(run));
 }
 
 } // namespace tovek

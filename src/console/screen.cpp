@@ -5,11 +5,15 @@
 #include "console/text.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace tovek {
 
 namespace {
 constexpr uint8_t blank = ' ';
+constexpr std::string_view blank_row =
+    "                                                                                ";
 
 std::vector<uint8_t>::iterator pixel_row(std::vector<uint8_t>& memory, int mode, int y) {
     return memory.begin() + static_cast<std::ptrdiff_t>(pixel_layout::row_offset(mode, y));
@@ -119,18 +123,24 @@ void Screen::fill_row(int row0) {
         graphics_cells_[row0].fill(blank);
         fill_pixel_rows(row0 * cell_height(), cell_height());
     } else {
-        write_cells(row0, 0, std::string(width_, ' '));
+        write_cells(row0, 0, std::string_view(blank_row).substr(0, width_));
     }
     ++generation_;
 }
 
 // Characters that fit on one text row, in the current colours.
 void Screen::write_cells(int row0, int column0, std::string_view characters) {
-    uint8_t attribute = current_attribute();
-    uint8_t* cell = text_memory().data() + (static_cast<std::size_t>(row0) * width_ + column0) * 2;
-    for (char c : characters) {
-        *cell++ = static_cast<uint8_t>(c);
-        *cell++ = attribute;
+    const uint16_t attribute = static_cast<uint16_t>(current_attribute() << 8);
+    uint8_t* cells = text_memory().data() + (static_cast<std::size_t>(row0) * width_ + column0) * 2;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        // character, then attribute: the byte order of a cell in display memory
+        uint16_t cell = attribute | static_cast<uint8_t>(characters[i]);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(cells + 2 * i, &cell, 2);
+        } else {
+            cells[2 * i] = static_cast<uint8_t>(cell);
+            cells[2 * i + 1] = static_cast<uint8_t>(cell >> 8);
+        }
     }
 }
 
@@ -193,9 +203,7 @@ void Screen::print_text(std::string_view text) {
     }
     write_text(text);
     if (watcher_) {
-        for (char c : text) {
-            watcher_->on_character(static_cast<uint8_t>(c));
-        }
+        watcher_->on_text(text);
     }
 }
 

@@ -18,7 +18,9 @@ enum class Adapter { colour, mono };
 class ScreenWatcher {
   public:
     virtual ~ScreenWatcher() = default;
-    virtual void on_character(uint8_t character) = 0;
+    // Characters written by print_text, as one piece (a wrap at the right edge inside it is
+    // not a row advance).
+    virtual void on_text(std::string_view text) = 0;
     // The cursor moved to the start of the next row by a line end or by the fresh-row rule.
     virtual void on_row_advance() = 0;
     virtual void on_clear() = 0;

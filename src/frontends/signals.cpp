@@ -26,4 +26,11 @@ const volatile std::sig_atomic_t* catch_stop_signals() {
     return &stop_requested();
 }
 
+void ignore_broken_pipes() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
 } // namespace tovek

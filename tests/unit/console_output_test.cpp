@@ -11,7 +11,7 @@ namespace {
 // Writes the transcript as the headless interface does, with "|" for a clear.
 class Recorder : public ScreenWatcher {
   public:
-    void on_character(uint8_t c) override { text += static_cast<char>(c); }
+    void on_text(std::string_view written) override { text += written; }
     void on_row_advance() override { text += '\n'; }
     void on_clear() override { text += '|'; }
     void on_typed_line(std::string_view line) override { text += line; }

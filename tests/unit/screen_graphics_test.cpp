@@ -16,7 +16,7 @@ constexpr char full_block = static_cast<char>(219);
 
 class ClearCounter : public ScreenWatcher {
   public:
-    void on_character(uint8_t) override {}
+    void on_text(std::string_view) override {}
     void on_row_advance() override {}
     void on_clear() override { ++clears; }
     void on_typed_line(std::string_view) override {}

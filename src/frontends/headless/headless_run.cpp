@@ -4,39 +4,16 @@
 #include "core/interpreter_state.hpp"
 #include "frontends/headless/headless_keys.hpp"
 #include "frontends/headless/transcript.hpp"
-#include "frontends/png_file.hpp"
-#include "frontends/render.hpp"
-#include "frontends/screen_dump.hpp"
+#include "frontends/run_outputs.hpp"
 #include "frontends/signals.hpp"
 
-#include <fstream>
 #include <unistd.h>
 
 namespace tovek {
 
-namespace {
-void write_dump(const Screen& screen, const std::string& file) {
-    std::ofstream out(file, std::ios::binary);
-    out << screen_dump(screen);
-}
-
-// A screenshot that cannot be written ends the run with a message on standard error.
-void write_screenshot(const Screen& screen, const std::string& file, RunResult& result) {
-    try {
-        write_png(file, render_display(screen));
-    } catch (const std::runtime_error& problem) {
-        if (result.message.empty()) {
-            result.message = problem.what();
-        }
-        if (result.status == RunStatus::lesson_ended) {
-            result.status = RunStatus::lesson_error;
-        }
-    }
-}
-} // namespace
-
 RunResult run_headless(const RunOptions& options) {
     const volatile std::sig_atomic_t* interrupted = catch_stop_signals();
+    ignore_broken_pipes();
     Transcript transcript(stdout);
     HeadlessKeys keys(STDIN_FILENO, interrupted, [&transcript] { transcript.flush(); });
     DosFileStore files;
@@ -50,13 +27,10 @@ RunResult run_headless(const RunOptions& options) {
     Interpreter state(machine);
     state.max_steps = options.max_steps;
     RunResult result = run(state);
-    transcript.flush();
-    if (options.dump_screen_file) {
-        write_dump(machine.screen, *options.dump_screen_file);
+    if (!transcript.flush_at_end() && result.status == RunStatus::lesson_ended) {
+        result.status = RunStatus::lesson_error; // the reader went before the lesson's end
     }
-    if (options.screenshot_file) {
-        write_screenshot(machine.screen, *options.screenshot_file, result);
-    }
+    write_run_outputs(machine.screen, options, result);
     return result;
 }
 

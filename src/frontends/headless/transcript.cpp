@@ -1,26 +1,54 @@
 #include "frontends/headless/transcript.hpp"
 
 #include "console/code_page.hpp"
+#include "core/interpreter_state.hpp"
 
 namespace tovek {
 
-void Transcript::on_character(uint8_t character) {
-    std::string_view text = utf8_of(character);
-    std::fwrite(text.data(), 1, text.size(), out_);
+namespace {
+constexpr std::size_t write_at = 64 * 1024;
+} // namespace
+
+void Transcript::keep(std::string_view bytes) {
+    kept_ += bytes;
+    if (kept_.size() >= write_at) {
+        flush();
+    }
+}
+
+void Transcript::on_text(std::string_view text) {
+    append_utf8(kept_, text);
+    if (kept_.size() >= write_at) {
+        flush();
+    }
 }
 
 void Transcript::on_row_advance() {
-    std::fputc('\n', out_);
+    keep("\n");
 }
 
 void Transcript::on_clear() {
-    std::fputc('\f', out_);
+    keep("\f");
 }
 
 void Transcript::on_typed_line(std::string_view line) {
-    for (char c : line) {
-        on_character(static_cast<uint8_t>(c));
+    on_text(line);
+}
+
+bool Transcript::write_kept() {
+    bool whole = std::fwrite(kept_.data(), 1, kept_.size(), out_) == kept_.size();
+    kept_.clear();
+    return whole && std::fflush(out_) == 0;
+}
+
+void Transcript::flush() {
+    if (!write_kept()) {
+        throw RunEnded(RunStatus::lesson_error);
     }
+}
+
+bool Transcript::flush_at_end() {
+    return write_kept();
 }
 
 } // namespace tovek

@@ -3,23 +3,34 @@
 #include "console/screen.hpp"
 
 #include <cstdio>
+#include <string>
 
 namespace tovek {
 
 // Everything written to the screen, in order, as UTF-8: "\n" for a move to the next row, "\f"
-// for a clear; positioning and colours write nothing.
+// for a clear; positioning and colours write nothing. It is kept and written in large pieces;
+// when its reader has gone (a closed pipe) the run ends at the next write, quietly and with
+// status 1, since it did not reach the lesson's end.
 class Transcript : public ScreenWatcher {
   public:
     explicit Transcript(std::FILE* out) : out_(out) {}
 
-    void on_character(uint8_t character) override;
+    void on_text(std::string_view text) override;
     void on_row_advance() override;
     void on_clear() override;
     void on_typed_line(std::string_view line) override;
-    void flush() { std::fflush(out_); }
+
+    // Writes what is kept, before a wait for a key; ends the run when the reader has gone.
+    void flush();
+    // Writes what is kept once the run is over; false when some of it could not be written.
+    bool flush_at_end();
 
   private:
+    void keep(std::string_view bytes);
+    bool write_kept();
+
     std::FILE* out_;
+    std::string kept_;
 };
 
 } // namespace tovek

@@ -29,7 +29,7 @@ class TerminalDisplay : public ScreenWatcher {
     // A repaint when the last one is a while ago (or the terminal was resized or resumed).
     void refresh_now_and_then();
 
-    void on_character(uint8_t) override { refresh_now_and_then(); }
+    void on_text(std::string_view) override { refresh_now_and_then(); }
     void on_row_advance() override { refresh_now_and_then(); }
     void on_clear() override { refresh_now_and_then(); }
     void on_typed_line(std::string_view) override {}
