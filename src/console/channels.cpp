@@ -4,6 +4,7 @@
 #include "console/text.hpp"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 
 namespace tovek {
@@ -15,6 +16,13 @@ constexpr int ctrl_z = 26;
 constexpr std::size_t longest_line = 255;
 constexpr std::size_t read_chunk = 4096;
 constexpr std::size_t write_chunk = 4096;
+
+// The bytes that can end a line or the data; every other byte is copied as it stands.
+constexpr auto ends_plain_run = [] {
+    std::array<bool, 256> ends{};
+    ends['\r'] = ends['\n'] = ends[ctrl_z] = true;
+    return ends;
+}();
 
 bool is_blank(int c) {
     return c == ' ' || c == '\t';
@@ -131,7 +139,7 @@ struct Channels::Channel {
         std::size_t room = longest_line - 1 - std::min(line.size(), longest_line - 1);
         std::size_t end = position + std::min(room, input.size() - position);
         std::size_t run = position;
-        while (run < end && input[run] != '\r' && input[run] != '\n' && input[run] != ctrl_z) {
+        while (run < end && !ends_plain_run[static_cast<uint8_t>(input[run])]) {
             ++run;
         }
         line.append(input, position, run - position);

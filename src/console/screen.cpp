@@ -130,17 +130,23 @@ void Screen::fill_row(int row0) {
 
 // Characters that fit on one text row, in the current colours.
 void Screen::write_cells(int row0, int column0, std::string_view characters) {
-    const uint16_t attribute = static_cast<uint16_t>(current_attribute() << 8);
+    const uint8_t attribute = current_attribute();
     uint8_t* cells = text_memory().data() + (static_cast<std::size_t>(row0) * width_ + column0) * 2;
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-        // character, then attribute: the byte order of a cell in display memory
-        uint16_t cell = attribute | static_cast<uint8_t>(characters[i]);
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(cells + 2 * i, &cell, 2);
-        } else {
-            cells[2 * i] = static_cast<uint8_t>(cell);
-            cells[2 * i + 1] = static_cast<uint8_t>(cell >> 8);
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Four cells at a time: character, then attribute, as display memory holds them.
+        const uint64_t attributes = attribute * 0x0100010001000100ULL;
+        for (; i + 4 <= characters.size(); i += 4) {
+            auto at = [&](std::size_t k) {
+                return static_cast<uint64_t>(static_cast<uint8_t>(characters[i + k]));
+            };
+            uint64_t four = attributes | at(0) | at(1) << 16 | at(2) << 32 | at(3) << 48;
+            std::memcpy(cells + 2 * i, &four, sizeof four);
         }
+    }
+    for (; i < characters.size(); ++i) {
+        cells[2 * i] = static_cast<uint8_t>(characters[i]);
+        cells[2 * i + 1] = attribute;
     }
 }
 
