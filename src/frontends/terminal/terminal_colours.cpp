@@ -8,24 +8,6 @@
 namespace tovek {
 
 namespace {
-constexpr std::array<Rgb, 16> pc_palette = {{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0xAA},
-    {0x00, 0xAA, 0x00},
-    {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00},
-    {0xAA, 0x00, 0xAA},
-    {0xAA, 0x55, 0x00},
-    {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55},
-    {0x55, 0x55, 0xFF},
-    {0x55, 0xFF, 0x55},
-    {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55},
-    {0xFF, 0x55, 0xFF},
-    {0xFF, 0xFF, 0x55},
-    {0xFF, 0xFF, 0xFF},
-}};
 
 // The xterm colour cube's six levels for each of red, green and blue.
 constexpr std::array<int, 6> cube_levels = {0, 95, 135, 175, 215, 255};
@@ -41,7 +23,7 @@ int nearest_pc_colour(Rgb colour) {
     int best = 0;
     int best_distance = std::numeric_limits<int>::max();
     for (int index = 0; index < 16; ++index) {
-        int distance = squared_distance(colour, pc_palette[index]);
+        int distance = squared_distance(colour, pc_colours[index]);
         if (distance < best_distance) {
             best = index;
             best_distance = distance;
@@ -120,7 +102,7 @@ std::string colour_codes(const Style& style, ColourDepth depth) {
 } // namespace
 
 Rgb pc_colour(int index) {
-    return pc_palette[static_cast<std::size_t>(index & 15)];
+    return pc_colours[static_cast<std::size_t>(index & 15)];
 }
 
 Style attribute_style(uint8_t attribute, Adapter adapter) {

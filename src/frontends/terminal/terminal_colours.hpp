@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/screen.hpp"
+#include "frontends/pc_colours.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -12,13 +13,6 @@ namespace tovek {
 // How many colours the terminal can show, from none (NO_COLOR, or a terminal without
 // colours) to exact RGB.
 enum class ColourDepth { none, eight, sixteen, indexed256, direct };
-
-struct Rgb {
-    uint8_t red = 0;
-    uint8_t green = 0;
-    uint8_t blue = 0;
-    bool operator==(const Rgb&) const = default;
-};
 
 // How one terminal cell looks, before it is brought down to what the terminal can show.
 struct Style {
