@@ -1,74 +1,21 @@
 #include "chaining/call_stack.hpp"
 
 #include "console/failure.hpp"
+#include "support/memory_file_store.hpp"
+#include "support/scripted_keys.hpp"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 namespace tovek {
 namespace {
 
-class NoKeys : public KeySource {
-  public:
-    std::string wait_key() override { throw InputEnded(); }
-    std::string poll_key() override { return ""; }
-};
-
-// Files kept in memory, whole.
-class MemoryDisk : public FileStore {
-  public:
-    std::map<std::string, std::string> files;
-
-    std::unique_ptr<HostFile> open(std::string_view dos_name, OpenMode mode) override;
-    void remove(std::string_view dos_name) override {
-        if (files.erase(std::string(dos_name)) == 0) {
-            throw Failure(error::file_not_found);
-        }
-    }
-    void rename(std::string_view from, std::string_view to) override {
-        auto moving = files.extract(std::string(from));
-        if (moving.empty()) {
-            throw Failure(error::file_not_found);
-        }
-        files.insert_or_assign(std::string(to), std::move(moving.mapped()));
-    }
-};
-
-class MemoryFile : public HostFile {
-  public:
-    explicit MemoryFile(std::string& bytes) : bytes_(bytes) {}
-
-    std::size_t read(char* buffer, std::size_t size) override {
-        std::size_t count = bytes_.copy(buffer, size, position_);
-        position_ += count;
-        return count;
-    }
-    void write(std::string_view bytes) override { bytes_ += bytes; }
-    void close() override {}
-
-  private:
-    std::string& bytes_;
-    std::size_t position_ = 0;
-};
-
-std::unique_ptr<HostFile> MemoryDisk::open(std::string_view dos_name, OpenMode mode) {
-    std::string name(dos_name);
-    if (mode == OpenMode::input && !files.contains(name)) {
-        throw Failure(error::file_not_found);
-    }
-    if (mode == OpenMode::output) {
-        files[name].clear();
-    }
-    return std::make_unique<MemoryFile>(files[name]);
-}
-
 class CallStackTest : public ::testing::Test {
   protected:
-    NoKeys keys;
-    MemoryDisk disk;
+    ScriptedKeys keys{""};
+    MemoryFileStore disk;
     Machine machine{keys, disk, MachineSettings{}};
     Interpreter state{machine};
 
@@ -101,7 +48,7 @@ TEST_F(CallStackTest, SavedStateComesBack) {
     state.drill_table = {{" \"", 12}};
     save_caller_state(state);
     EXPECT_EQ(state.call_depth, 1);
-    ASSERT_TRUE(disk.files.contains("TOVEK1.STK"));
+    ASSERT_TRUE(disk.holds("TOVEK1.STK"));
 
     const Interpreter saved = state;
     state.current_line = 0;
@@ -127,7 +74,7 @@ TEST_F(CallStackTest, SavedStateComesBack) {
     EXPECT_TRUE(state.line_store.empty());
     EXPECT_TRUE(state.label_table.empty());
     EXPECT_TRUE(state.drill_table.empty());
-    EXPECT_FALSE(disk.files.contains("TOVEK1.STK"));
+    EXPECT_FALSE(disk.holds("TOVEK1.STK"));
     EXPECT_FALSE(machine.channels.is_open(1));
 }
 
@@ -165,14 +112,14 @@ TEST_F(CallStackTest, DamagedFileFails) {
     for (const DamagedFile& damaged : damaged_files) {
         SCOPED_TRACE(damaged.name);
         machine.channels.close_all_files();
-        disk.files["TOVEK1.STK"] = damaged.content;
+        disk.put("TOVEK1.STK", damaged.content);
         EXPECT_EQ(restore_failure(), damaged.error);
     }
 }
 
 TEST_F(CallStackTest, MissingFileIsNotFound) {
     state.call_depth = 2;
-    disk.files["TOVEK1.STK"] = "\"A.TVK\"\r\n";
+    disk.put("TOVEK1.STK", "\"A.TVK\"\r\n");
     EXPECT_EQ(restore_failure(), error::file_not_found);
 }
 

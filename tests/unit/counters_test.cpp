@@ -1,6 +1,8 @@
 #include "language/counters.hpp"
 
 #include "console/failure.hpp"
+#include "support/memory_file_store.hpp"
+#include "support/scripted_keys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,23 +57,6 @@ TEST(AmountOf, DigitsWorthMoreThan32767AreAnOverflow) {
     EXPECT_EQ(failure_number([] { amount_of(".inc (1),100000"); }), error::overflow);
 }
 
-class NoKeys : public KeySource {
-  public:
-    std::string wait_key() override { return "\r"; }
-    std::string poll_key() override { return ""; }
-};
-
-class NoDisk : public FileStore {
-  public:
-    std::unique_ptr<HostFile> open(std::string_view, OpenMode) override {
-        throw Failure(error::file_not_found);
-    }
-    void remove(std::string_view) override { throw Failure(error::file_not_found); }
-    void rename(std::string_view, std::string_view) override {
-        throw Failure(error::file_not_found);
-    }
-};
-
 class CounterCommandTest : public ::testing::Test {
   protected:
     void run(void (*handler)(Interpreter&), const std::string& line) {
@@ -79,8 +64,8 @@ class CounterCommandTest : public ::testing::Test {
         handler(state);
     }
 
-    NoKeys keys;
-    NoDisk disk;
+    ScriptedKeys keys{""};
+    MemoryFileStore disk;
     Machine machine{keys, disk, MachineSettings{}};
     Interpreter state{machine};
 };
@@ -109,8 +94,8 @@ TEST_F(CounterCommandTest, RespTakesTheNameFromTheEleventhCharacter) {
 // Every moment of the clock seeds its own draw; over many moments every number from 1 to the
 // amount turns up and nothing outside it does.
 TEST(Ran, DrawsFromOneToTheAmountWhateverTheClockReads) {
-    NoKeys keys;
-    NoDisk disk;
+    ScriptedKeys keys{""};
+    MemoryFileStore disk;
     std::set<int> drawn;
     std::set<int> drawn_without_amount;
     for (int second = 0; second < 600; ++second) {

@@ -1,6 +1,8 @@
 #include "language/labels.hpp"
 
 #include "console/failure.hpp"
+#include "support/memory_file_store.hpp"
+#include "support/scripted_keys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,23 +11,6 @@
 
 namespace tovek {
 namespace {
-
-class NoKeys : public KeySource {
-  public:
-    std::string wait_key() override { return "\r"; }
-    std::string poll_key() override { return ""; }
-};
-
-class NoDisk : public FileStore {
-  public:
-    std::unique_ptr<HostFile> open(std::string_view, OpenMode) override {
-        throw Failure(error::file_not_found);
-    }
-    void remove(std::string_view) override { throw Failure(error::file_not_found); }
-    void rename(std::string_view, std::string_view) override {
-        throw Failure(error::file_not_found);
-    }
-};
 
 struct NameCase {
     std::string line;
@@ -41,8 +26,8 @@ class LabelNameTest : public ::testing::Test {
         }
     }
 
-    NoKeys keys;
-    NoDisk disk;
+    ScriptedKeys keys{""};
+    MemoryFileStore disk;
     Machine machine{keys, disk, MachineSettings{}};
     Interpreter state{machine};
 };
