@@ -1,5 +1,7 @@
 #include "core/interpreter_state.hpp"
 
+#include "console/failure.hpp"
+
 namespace tovek {
 
 const std::string& Interpreter::stored_line(int number) const {
@@ -10,8 +12,16 @@ const std::string& Interpreter::stored_line(int number) const {
     return line_store[number - 1];
 }
 
+void close_files_on_the_way_out(Interpreter& state) {
+    try {
+        state.machine.channels.close_all_files();
+    } catch (const Failure&) {
+        // The run is ending already; a file the host fails to close cannot change how.
+    }
+}
+
 void end_run(Interpreter& state, RunStatus status) {
-    state.machine.channels.close_all_files();
+    close_files_on_the_way_out(state);
     throw RunEnded(status);
 }
 

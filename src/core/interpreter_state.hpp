@@ -148,6 +148,8 @@ struct Interpreter {
     const std::string& stored_line(int number) const;
 };
 
+// Closes every file as the run ends; a failure to close one is let go.
+void close_files_on_the_way_out(Interpreter& state);
 // Closes every file and ends the run with that status; no message.
 [[noreturn]] void end_run(Interpreter& state, RunStatus status);
 

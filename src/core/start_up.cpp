@@ -85,7 +85,7 @@ void load_program(Interpreter& state) {
 
 namespace {
 RunResult ended(Interpreter& state, RunStatus status, std::string message = "") {
-    state.machine.channels.close_all_files();
+    close_files_on_the_way_out(state);
     return {status, std::move(message)};
 }
 

@@ -10,6 +10,9 @@ int HeadlessKeys::peek_byte() {
         if (before_wait_) {
             before_wait_();
         }
+        if (interrupted_ && *interrupted_) {
+            throw KeyWaitInterrupted(); // a stop that came before the wait began
+        }
         ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
         if (got < 0 && errno == EINTR) {
             if (interrupted_ && *interrupted_) {
