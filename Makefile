@@ -1,10 +1,13 @@
 # make run: set up, build and start the tour lesson. make test: build and run every test,
-# also under AddressSanitizer and UndefinedBehaviorSanitizer.
+# also under AddressSanitizer and UndefinedBehaviorSanitizer. make fuzz: run every fuzz target
+# for FUZZ_SECONDS.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-plain test-sanitize bench format clean
+.PHONY: all deps build run test test-plain test-sanitize bench fuzz format clean
 
 all: build
 
@@ -32,8 +35,14 @@ test-sanitize: deps
 bench: deps
 	bash bench/run.sh build-bench
 
+# libFuzzer targets built with clang, with both sanitizers; all of them run at once.
+fuzz: deps
+	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	bash fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
