@@ -124,17 +124,22 @@ class PosixFile : public HostFile {
         }
     }
 
+    // All of the bytes or none: a disk that fills up part way has the file cut back to where
+    // it was, so a record sheet never keeps half a record.
     void write(std::string_view bytes) override {
+        struct stat before {};
+        bool sized = ::fstat(descriptor_, &before) == 0;
         while (!bytes.empty()) {
             ssize_t count = ::write(descriptor_, bytes.data(), bytes.size());
             if (count < 0 && errno == EINTR) {
                 continue;
             }
-            if (count < 0) {
-                throw Failure(error_number_of_errno(errno));
-            }
-            if (count == 0) {
-                throw Failure(error::disk_full);
+            if (count <= 0) {
+                int failure = count == 0 ? error::disk_full : error_number_of_errno(errno);
+                if (sized && ::ftruncate(descriptor_, before.st_size) == 0) {
+                    ::lseek(descriptor_, before.st_size, SEEK_SET);
+                }
+                throw Failure(failure);
             }
             bytes.remove_prefix(static_cast<std::size_t>(count));
         }
