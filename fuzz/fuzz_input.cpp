@@ -40,4 +40,11 @@ FuzzInput split_fuzz_input(std::string_view data) {
     return input;
 }
 
+void put_on_disk(const FuzzInput& input, MemoryFileStore& disk) {
+    disk.put("LESSON.TVK", input.lesson);
+    for (const auto& [name, bytes] : input.files) {
+        disk.put(name, bytes);
+    }
+}
+
 } // namespace tovek

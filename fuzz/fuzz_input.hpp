@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/memory_file_store.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,5 +21,8 @@ struct FuzzInput {
 };
 
 FuzzInput split_fuzz_input(std::string_view data);
+
+// Puts the input's lesson (as LESSON.TVK) and its files on a memory disk.
+void put_on_disk(const FuzzInput& input, MemoryFileStore& disk);
 
 } // namespace tovek

@@ -50,10 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using namespace tovek;
     FuzzInput input = split_fuzz_input({reinterpret_cast<const char*>(data), size});
     MemoryFileStore disk;
-    disk.put("LESSON.TVK", input.lesson);
-    for (auto& [name, bytes] : input.files) {
-        disk.put(name, bytes);
-    }
+    put_on_disk(input, disk);
     {
         LessonRun lesson(disk, "", "LESSON.TVK");
         Interpreter& state = lesson.state;

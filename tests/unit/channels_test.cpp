@@ -2,6 +2,7 @@
 
 #include "console/dos_file_store.hpp"
 #include "console/failure.hpp"
+#include "support/failure_number.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,6 @@ namespace tovek {
 namespace {
 
 namespace fs = std::filesystem;
-
-int failure_number(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const Failure& failure) {
-        return failure.number();
-    }
-    return 0;
-}
 
 // Files kept in memory. Reads hand out at most `chunk` bytes at a time, so that every line end
 // and field can be made to fall across the edge of a read.

@@ -1,6 +1,7 @@
 #include "language/counters.hpp"
 
 #include "console/failure.hpp"
+#include "support/failure_number.hpp"
 #include "support/memory_file_store.hpp"
 #include "support/scripted_keys.hpp"
 
@@ -13,15 +14,6 @@
 
 namespace tovek {
 namespace {
-
-int failure_number(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const Failure& failure) {
-        return failure.number();
-    }
-    return 0;
-}
 
 struct ReaderCase {
     std::string line;

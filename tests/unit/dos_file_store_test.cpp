@@ -1,6 +1,7 @@
 #include "console/dos_file_store.hpp"
 
 #include "console/failure.hpp"
+#include "support/failure_number.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,6 @@ namespace tovek {
 namespace {
 
 namespace fs = std::filesystem;
-
-int failure_number(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const Failure& failure) {
-        return failure.number();
-    }
-    return 0;
-}
 
 // A temporary directory that is the current directory while a test runs; drive D is mounted on
 // its subdirectory "drive".

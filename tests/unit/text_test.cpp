@@ -1,6 +1,7 @@
 #include "console/text.hpp"
 
 #include "console/failure.hpp"
+#include "support/failure_number.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,6 @@
 
 namespace tovek {
 namespace {
-
-// The error number an operation raised, or 0 when it finished normally.
-int failure_number(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const Failure& failure) {
-        return failure.number();
-    }
-    return 0;
-}
 
 TEST(ToUpper, ChangesOnlyTheLettersAToZ) {
     EXPECT_EQ(to_upper("Hello, world 42!"), "HELLO, WORLD 42!");
