@@ -81,33 +81,33 @@ constexpr std::array<std::pair<std::string_view, Handler>, 27> dispatch_table = 
 
 constexpr int deepest_block = 10;
 
-// Runs a decoded line as its handler would; false when the line must go through the handler
-// (a general line, or a block that is not taken, or one too deep to open).
-bool run_decoded_line(Interpreter& state, const DecodedLine& line) {
+// Runs a decoded line as its handler would, moving `number` on; false when the line must go
+// through the handler (a general line, or a block that is not taken, or one too deep to open).
+bool run_decoded_line(Interpreter& state, const DecodedLine& line, int& number) {
     int16_t& counter = state.counters[line.counter];
     switch (line.kind) {
     case LineKind::general:
         return false;
     case LineKind::pass_over:
-        ++state.current_line;
+        ++number;
         return true;
     case LineKind::add_to_counter:
         counter = static_cast<int16_t>(counter + line.amount);
-        ++state.current_line;
+        ++number;
         return true;
     case LineKind::take_from_counter:
         counter = static_cast<int16_t>(counter - line.amount);
         if (counter < 0) {
             counter = 0;
         }
-        ++state.current_line;
+        ++number;
         return true;
     case LineKind::clear_counter:
         counter = 0;
-        ++state.current_line;
+        ++number;
         return true;
     case LineKind::jump:
-        state.current_line = line.target;
+        number = line.target;
         return true;
     case LineKind::computed_jump: {
         int target = counter >= 0 && static_cast<uint32_t>(counter) < line.choice_count
@@ -116,7 +116,7 @@ bool run_decoded_line(Interpreter& state, const DecodedLine& line) {
         if (target == DecodedLine::no_target) {
             return false;
         }
-        state.current_line = target;
+        number = target;
         return true;
     }
     case LineKind::open_block:
@@ -124,10 +124,10 @@ bool run_decoded_line(Interpreter& state, const DecodedLine& line) {
             return false;
         }
         state.if_taken[state.if_depth++] = 1;
-        ++state.current_line;
+        ++number;
         return true;
     case LineKind::close_block:
-        ++state.current_line;
+        ++number;
         if (state.if_depth > 0) {
             --state.if_depth;
         }
@@ -201,20 +201,36 @@ Handler handler_for(std::string_view command_word) {
     return found != dispatch_by_word.end() && found->first == key ? found->second : nullptr;
 }
 
-// Lines decoded at load time run here directly; everything else is fetched into `line_text`
-// and handed to its handler, so messages and reports always see the line that ran.
-void run_lesson(Interpreter& state) {
+namespace {
+// Runs decoded lines one after another with the line number and the step count kept at hand,
+// and returns at the first line that must go through its handler (its step already counted).
+void run_decoded_lines(Interpreter& state) {
+    const std::vector<DecodedLine>& lines = state.decoded_lines;
+    const int count = static_cast<int>(lines.size());
+    int number = state.current_line;
+    uint64_t steps = state.steps_run;
     for (;;) {
-        if (state.steps_run == state.next_limit_check) {
+        if (steps == state.next_limit_check) {
+            state.current_line = number;
+            state.steps_run = steps;
             check_run_limits(state);
         }
-        ++state.steps_run;
-        int number = state.current_line;
-        bool decoded = number >= 1 && number <= static_cast<int>(state.decoded_lines.size()) &&
-                       run_decoded_line(state, state.decoded_lines[number - 1]);
-        if (!decoded) {
-            run_general_line(state);
+        ++steps;
+        if (number < 1 || number > count || !run_decoded_line(state, lines[number - 1], number)) {
+            break;
         }
+    }
+    state.current_line = number;
+    state.steps_run = steps;
+}
+} // namespace
+
+// Lines decoded at load time run directly; everything else is fetched into `line_text` and
+// handed to its handler, so messages and reports always see the line that ran.
+void run_lesson(Interpreter& state) {
+    for (;;) {
+        run_decoded_lines(state);
+        run_general_line(state);
     }
 }
 
