@@ -1,6 +1,7 @@
 #include "console/code_page.hpp"
 
 #include <array>
+#include <cstring>
 
 namespace tovek {
 
@@ -28,17 +29,37 @@ std::string_view utf8_of(uint8_t character) {
     return unicode_of_byte[character];
 }
 
+namespace {
+// Whether the eight bytes at `bytes` are all printable ASCII (32..126), tested all at once: a
+// byte below 32 borrows into its high bit, a byte above 126 carries into it or has it.
+bool eight_printable(const char* bytes) {
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    constexpr uint64_t highs = 0x8080808080808080ULL;
+    uint64_t x;
+    std::memcpy(&x, bytes, sizeof x);
+    uint64_t below_blank = (x - ones * ' ') & ~x & highs;
+    uint64_t above_tilde = ((x + ones * (127 - '~')) | x) & highs;
+    return (below_blank | above_tilde) == 0;
+}
+} // namespace
+
 // Printable ASCII is its own UTF-8, so runs of it go across whole.
 void append_utf8(std::string& out, std::string_view text) {
     std::size_t run = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (at + 8 <= text.size() && eight_printable(text.data() + at)) {
+            at += 8;
+            continue;
+        }
         auto byte = static_cast<uint8_t>(text[at]);
         if (byte >= ' ' && byte < 127) {
+            ++at;
             continue;
         }
         out.append(text.substr(run, at - run));
         out += unicode_of_byte[byte];
-        run = at + 1;
+        run = ++at;
     }
     out.append(text.substr(run));
 }

@@ -12,8 +12,6 @@ namespace tovek {
 
 namespace {
 constexpr uint8_t blank = ' ';
-constexpr std::string_view blank_row =
-    "                                                                                ";
 
 std::vector<uint8_t>::iterator pixel_row(std::vector<uint8_t>& memory, int mode, int y) {
     return memory.begin() + static_cast<std::ptrdiff_t>(pixel_layout::row_offset(mode, y));
@@ -123,7 +121,18 @@ void Screen::fill_row(int row0) {
         graphics_cells_[row0].fill(blank);
         fill_pixel_rows(row0 * cell_height(), cell_height());
     } else {
-        write_cells(row0, 0, std::string_view(blank_row).substr(0, width_));
+        // A scrolled or cleared row is blank in the current colours: one copy of a row kept
+        // ready for those colours.
+        uint8_t attribute = current_attribute();
+        if (blank_cells_attribute_ != attribute) {
+            for (std::size_t cell = 0; cell < blank_cells_.size(); cell += 2) {
+                blank_cells_[cell] = blank;
+                blank_cells_[cell + 1] = attribute;
+            }
+            blank_cells_attribute_ = attribute;
+        }
+        std::memcpy(text_memory().data() + static_cast<std::size_t>(row0) * width_ * 2,
+                    blank_cells_.data(), static_cast<std::size_t>(width_) * 2);
     }
     ++generation_;
 }

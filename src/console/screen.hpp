@@ -138,6 +138,8 @@ class Screen {
     CharacterSet characters_;
     ScreenWatcher* watcher_ = nullptr;
     uint64_t generation_ = 0;
+    std::array<uint8_t, 160> blank_cells_{}; // a blank 80-column row in these colours:
+    int blank_cells_attribute_ = -1;         // the attribute it was made for
 };
 
 } // namespace tovek

@@ -23,11 +23,16 @@ struct Variable {
     std::string value;
 };
 
-// Looks names up by view, so substitution never copies a name to find it.
+// Looks names up by view, so substitution never copies a name to find it; names are short,
+// and a byte-at-a-time hash (FNV-1a) is quicker on them than the library's.
 struct NameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view name) const {
-        return std::hash<std::string_view>{}(name);
+        uint64_t hash = 0xcbf29ce484222325ULL;
+        for (char c : name) {
+            hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001b3ULL;
+        }
+        return static_cast<std::size_t>(hash);
     }
 };
 
@@ -98,6 +103,7 @@ struct Interpreter {
     std::vector<std::string> line_store; // line n is line_store[n - 1]
     int current_line = 0;
     std::string line_text;
+    std::string substitution_room; // where substitution builds the next line_text
     std::vector<TableEntry> label_table;
     std::vector<TableEntry> drill_table;
     int file_channel = 1;

@@ -40,30 +40,40 @@ void store_variable(Interpreter& state, std::string_view name, std::string_view 
     state.variable_table[number - 1].value = value;
 }
 
-namespace {
-std::string without_trailing_blanks(const std::string& text) {
-    std::size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? "" : text.substr(0, end + 1);
-}
-} // namespace
-
-// Left to right; the scan goes on after each inserted value, so a value that holds "<" is
-// shown as it stands and can never make the scan loop.
+// Left to right, into a new text; the scan goes on in the line after each reference, so a
+// value that holds "<" is shown as it stands and can never make the scan loop. On a failure
+// `line_text` is left as far as it was substituted.
 void substitute_variables(Interpreter& state) {
-    std::string& line = state.line_text;
-    std::size_t scan = 0;
-    while ((scan = line.find('<', scan)) != std::string::npos) {
-        Reference reference = reference_name(line, static_cast<int>(scan) + 1);
-        int number = find_variable(state, reference.name);
+    const std::string& line = state.line_text;
+    std::size_t opening = line.find('<');
+    if (opening == std::string::npos) {
+        return;
+    }
+    std::string& result = state.substitution_room;
+    result.clear();
+    std::size_t done = 0;
+    for (; opening != std::string::npos; opening = line.find('<', done)) {
+        std::size_t closing = line.find('>', opening + 1);
+        if (closing == std::string::npos) {
+            state.line_text = result + line.substr(done);
+            throw Failure(error::illegal_function_call);
+        }
+        std::string_view name(line.data() + opening + 1, closing - opening - 1);
+        int number = find_variable(state, name);
         if (number == 0) {
-            state.machine.screen.print_text(line);
+            state.line_text = result + line.substr(done);
+            state.machine.screen.print_text(state.line_text);
             state.machine.screen.print_line_end();
             end_with_message(state, {"** INVALID VARIABLE NAME **"});
         }
-        std::string value = without_trailing_blanks(state.variable_table[number - 1].value);
-        line.replace(scan, reference.closing - scan, value);
-        scan += value.size();
+        const std::string& value = state.variable_table[number - 1].value;
+        result.append(line, done, opening - done);
+        // without its trailing blanks (npos + 1 is 0: a value of blanks adds nothing)
+        result.append(value, 0, value.find_last_not_of(' ') + 1);
+        done = closing + 1;
     }
+    result.append(line, done);
+    std::swap(state.line_text, result); // both keep their room for the next line
 }
 
 void execute_assignment(Interpreter& state) {
