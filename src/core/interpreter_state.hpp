@@ -71,6 +71,14 @@ enum class LineKind : uint8_t {
     computed_jump,
     open_block,
     close_block,
+    text, // a text line whose references all name registered variables
+};
+
+// A piece of a decoded text line: characters of the stored line, or a variable's value.
+struct TextPiece {
+    uint32_t start = 0;
+    uint32_t length = 0;
+    int variable = 0; // its number; 0 for the characters from `start`
 };
 
 // A stored line as it was read once after the load: counter, amount or threshold, and where
@@ -82,8 +90,9 @@ struct DecodedLine {
     uint8_t counter = 0;
     int16_t amount = 0;
     int target = 0; // a jump's next line; for a computed jump, the one outside its list
-    uint32_t first_choice = 0;
-    uint32_t choice_count = 0;
+    // A computed jump's targets in `jump_choices`, or a text line's pieces in `text_pieces`.
+    uint32_t first_part = 0;
+    uint32_t part_count = 0;
 };
 
 // What a suspended lesson program keeps in memory beside its call stack file.
@@ -109,6 +118,7 @@ struct Interpreter {
     int file_channel = 1;
     std::vector<DecodedLine> decoded_lines; // line n is decoded_lines[n - 1]
     std::vector<int> jump_choices;          // the targets of computed jumps, list by list
+    std::vector<TextPiece> text_pieces;     // the pieces of decoded text lines, line by line
 
     // Shared by every lesson program of the run.
     std::vector<Variable> variable_table;

@@ -2,7 +2,9 @@
 
 #include "console/failure.hpp"
 #include "console/text.hpp"
+#include "core/run_loop.hpp"
 #include "language/counters.hpp"
+#include "language/variables.hpp"
 
 #include <optional>
 
@@ -61,13 +63,13 @@ DecodedLine computed_jump(Interpreter& state, const std::string& line, int numbe
     DecodedLine decoded{.kind = LineKind::computed_jump,
                         .counter = static_cast<uint8_t>(counter_number_of(line)),
                         .target = *outside,
-                        .first_choice = static_cast<uint32_t>(state.jump_choices.size())};
+                        .first_part = static_cast<uint32_t>(state.jump_choices.size())};
     std::string list = from_column(line, 10);
     for (std::size_t start = 0;;) {
         std::size_t dot = list.find('.', start);
         std::optional<int> target = jump_target(state, list.substr(start, dot - start), number);
         state.jump_choices.push_back(target.value_or(DecodedLine::no_target));
-        ++decoded.choice_count;
+        ++decoded.part_count;
         if (dot == std::string::npos) {
             return decoded;
         }
@@ -85,6 +87,41 @@ DecodedLine block_opening(const std::string& line) {
     return {.kind = LineKind::open_block,
             .counter = static_cast<uint8_t>(digit < 0 ? 0 : digit),
             .amount = *threshold};
+}
+
+// A line the run shows as text, split at its references; general when a reference has no ">"
+// or names no variable, so that it fails as it runs.
+DecodedLine text_line(Interpreter& state, const std::string& line) {
+    DecodedLine decoded{.kind = LineKind::text,
+                        .first_part = static_cast<uint32_t>(state.text_pieces.size())};
+    auto add = [&](std::size_t start, std::size_t length, int variable) {
+        state.text_pieces.push_back(
+            {static_cast<uint32_t>(start), static_cast<uint32_t>(length), variable});
+        ++decoded.part_count;
+    };
+    std::size_t done = 0;
+    for (std::size_t opening; (opening = line.find('<', done)) != std::string::npos;) {
+        std::size_t closing = line.find('>', opening + 1);
+        int variable =
+            closing == std::string::npos
+                ? 0
+                : find_variable(state,
+                                std::string_view(line).substr(opening + 1, closing - opening - 1));
+        if (variable == 0) {
+            state.text_pieces.resize(decoded.first_part);
+            return {};
+        }
+        add(done, opening - done, 0);
+        add(0, 0, variable);
+        done = closing + 1;
+    }
+    add(done, line.size() - done, 0);
+    return decoded;
+}
+
+bool shown_as_text(const std::string& line) {
+    return !line.empty() && line[0] != ':' && !starts_with(line, ".<") &&
+           handler_for(std::string_view(line).substr(0, 4)) == nullptr;
 }
 
 DecodedLine decode_line(Interpreter& state, const std::string& line, int number) {
@@ -111,6 +148,9 @@ DecodedLine decode_line(Interpreter& state, const std::string& line, int number)
     if (starts_with(line, ".endd")) {
         return {.kind = LineKind::close_block};
     }
+    if (shown_as_text(line)) {
+        return text_line(state, line);
+    }
     return {};
 }
 } // namespace
@@ -118,6 +158,7 @@ DecodedLine decode_line(Interpreter& state, const std::string& line, int number)
 void decode_program(Interpreter& state) {
     state.decoded_lines.clear();
     state.jump_choices.clear();
+    state.text_pieces.clear();
     state.decoded_lines.reserve(state.line_store.size());
     for (int number = 1; number <= state.line_count(); ++number) {
         state.decoded_lines.push_back(decode_line(state, state.line_store[number - 1], number));

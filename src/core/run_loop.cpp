@@ -81,6 +81,24 @@ constexpr std::array<std::pair<std::string_view, Handler>, 27> dispatch_table = 
 
 constexpr int deepest_block = 10;
 
+// The line's text with each variable's value (trailing blanks removed) in place of its
+// reference, as substitution would make it, then shown as any text line.
+void show_decoded_text(Interpreter& state, const DecodedLine& line, int number) {
+    const std::string& stored = state.line_store[number - 1];
+    std::string& text = state.line_text;
+    text.clear();
+    for (uint32_t part = line.first_part; part < line.first_part + line.part_count; ++part) {
+        const TextPiece& piece = state.text_pieces[part];
+        if (piece.variable == 0) {
+            text.append(stored, piece.start, piece.length);
+        } else {
+            const std::string& value = state.variable_table[piece.variable - 1].value;
+            text.append(value, 0, value.find_last_not_of(' ') + 1);
+        }
+    }
+    show_substituted_line(state);
+}
+
 // Runs a decoded line as its handler would, moving `number` on; false when the line must go
 // through the handler (a general line, or a block that is not taken, or one too deep to open).
 bool run_decoded_line(Interpreter& state, const DecodedLine& line, int& number) {
@@ -110,8 +128,8 @@ bool run_decoded_line(Interpreter& state, const DecodedLine& line, int& number) 
         number = line.target;
         return true;
     case LineKind::computed_jump: {
-        int target = counter >= 0 && static_cast<uint32_t>(counter) < line.choice_count
-                         ? state.jump_choices[line.first_choice + counter]
+        int target = counter >= 0 && static_cast<uint32_t>(counter) < line.part_count
+                         ? state.jump_choices[line.first_part + counter]
                          : line.target;
         if (target == DecodedLine::no_target) {
             return false;
@@ -131,6 +149,10 @@ bool run_decoded_line(Interpreter& state, const DecodedLine& line, int& number) 
         if (state.if_depth > 0) {
             --state.if_depth;
         }
+        return true;
+    case LineKind::text:
+        show_decoded_text(state, line, number);
+        ++number;
         return true;
     }
     return false;

@@ -7,6 +7,11 @@ namespace tovek {
 
 void show_text_line(Interpreter& state) {
     substitute_variables(state);
+    show_substituted_line(state);
+    ++state.current_line;
+}
+
+void show_substituted_line(Interpreter& state) {
     Screen& screen = state.machine.screen;
     const std::string& text = state.line_text;
     if (!text.empty() && text.back() == '+') {
@@ -17,7 +22,6 @@ void show_text_line(Interpreter& state) {
         screen.print_text(text);
         screen.print_line_end();
     }
-    ++state.current_line;
 }
 
 void execute_fee(Interpreter& state) {
