@@ -151,6 +151,7 @@ bool run_decoded_line(Interpreter& state, const DecodedLine& line, int& number) 
         }
         return true;
     case LineKind::text:
+        state.current_line = number; // the only decoded line that reaches the screen
         show_decoded_text(state, line, number);
         ++number;
         return true;
