@@ -11,10 +11,6 @@
 namespace tovek {
 
 namespace {
-bool starts_with(const std::string& text, std::string_view prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 // Where a jump to `name` from line `from` goes, as execute_got decides it; nothing when the
 // name belongs to no label and the jump would end the run with its message.
 std::optional<int> jump_target(const Interpreter& state, const std::string& name, int from) {
@@ -120,32 +116,32 @@ DecodedLine text_line(Interpreter& state, const std::string& line) {
 }
 
 bool shown_as_text(const std::string& line) {
-    return !line.empty() && line[0] != ':' && !starts_with(line, ".<") &&
+    return !line.empty() && line[0] != ':' && !line.starts_with(".<") &&
            handler_for(std::string_view(line).substr(0, 4)) == nullptr;
 }
 
 DecodedLine decode_line(Interpreter& state, const std::string& line, int number) {
-    if (starts_with(line, ":")) {
+    if (line.starts_with(":")) {
         return {.kind = LineKind::pass_over};
     }
-    if (starts_with(line, ".inc")) {
+    if (line.starts_with(".inc")) {
         return counter_command(LineKind::add_to_counter, line);
     }
-    if (starts_with(line, ".dec")) {
+    if (line.starts_with(".dec")) {
         return counter_command(LineKind::take_from_counter, line);
     }
-    if (starts_with(line, ".rese")) {
+    if (line.starts_with(".rese")) {
         return {.kind = LineKind::clear_counter,
                 .counter = static_cast<uint8_t>(counter_number_of(line))};
     }
-    if (starts_with(line, ".got")) {
+    if (line.starts_with(".got")) {
         return line.find('(') == std::string::npos ? plain_jump(state, line, number)
                                                    : computed_jump(state, line, number);
     }
-    if (starts_with(line, ".if ")) {
+    if (line.starts_with(".if ")) {
         return block_opening(line);
     }
-    if (starts_with(line, ".endd")) {
+    if (line.starts_with(".endd")) {
         return {.kind = LineKind::close_block};
     }
     if (shown_as_text(line)) {

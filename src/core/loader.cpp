@@ -10,10 +10,6 @@ namespace tovek {
 namespace {
 constexpr int highest_line_number = 32767;
 
-bool starts_with(const std::string& text, std::string_view prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 void remove_trailing_blanks(std::string& text) {
     text.erase(text.find_last_not_of(' ') + 1);
 }
@@ -38,30 +34,30 @@ void load_file(Interpreter& state, int channel) {
 void load_line(Interpreter& state, std::string load_text) {
     const std::string as_read = load_text;
     load_text.erase(0, load_text.find_first_not_of(" \t"));
-    if (starts_with(load_text, "%")) {
+    if (load_text.starts_with("%")) {
         return; // a load-time comment takes no line number
     }
-    if (starts_with(load_text, ".if")) {
+    if (load_text.starts_with(".if")) {
         load_text = collapse_blanks(load_text);
     }
-    if (starts_with(load_text, ".copy")) {
+    if (load_text.starts_with(".copy")) {
         load_copy_file(state, load_text);
         return;
     }
-    if (!starts_with(load_text, ".") && !starts_with(load_text, ":")) {
+    if (!load_text.starts_with(".") && !load_text.starts_with(":")) {
         load_text = as_read; // text keeps its indentation
     }
     store_line(state, load_text);
-    if (starts_with(load_text, ".<")) {
+    if (load_text.starts_with(".<")) {
         register_variable(state, load_text);
     }
     if (load_text.find(".acc") != std::string::npos && load_text.find('<') != std::string::npos) {
         register_variable(state, load_text);
     }
-    if (starts_with(load_text, ":")) {
+    if (load_text.starts_with(":")) {
         state.label_table.push_back({load_text.substr(1), state.line_count()});
     }
-    if (starts_with(load_text, ".define")) {
+    if (load_text.starts_with(".define")) {
         state.drill_table.push_back({without_first(load_text, 8), state.line_count()});
     }
 }

@@ -1,9 +1,9 @@
 #include "frontends/headless/headless_run.hpp"
 
-#include "console/dos_file_store.hpp"
 #include "core/interpreter_state.hpp"
 #include "frontends/headless/headless_keys.hpp"
 #include "frontends/headless/transcript.hpp"
+#include "frontends/mounted_files.hpp"
 #include "frontends/run_outputs.hpp"
 #include "frontends/signals.hpp"
 
@@ -16,10 +16,7 @@ RunResult run_headless(const RunOptions& options) {
     ignore_broken_pipes();
     Transcript transcript(stdout);
     HeadlessKeys keys(STDIN_FILENO, interrupted, [&transcript] { transcript.flush(); });
-    DosFileStore files;
-    for (const auto& [drive, directory] : options.mounts) {
-        files.mount(drive, directory);
-    }
+    DosFileStore files = mounted_files(options);
     Machine machine(keys, files, options.machine);
     machine.watch_interrupts(interrupted);
     machine.screen.set_watcher(&transcript);

@@ -1,7 +1,7 @@
 #include "frontends/terminal/terminal_run.hpp"
 
-#include "console/dos_file_store.hpp"
 #include "core/interpreter_state.hpp"
+#include "frontends/mounted_files.hpp"
 #include "frontends/run_outputs.hpp"
 #include "frontends/screen_dump.hpp"
 #include "frontends/signals.hpp"
@@ -74,10 +74,7 @@ RunResult run_terminal(const RunOptions& options) {
     const volatile std::sig_atomic_t* interrupted = catch_stop_signals();
     TerminalFacts facts = read_terminal_facts(STDOUT_FILENO);
     TerminalKeys keys(STDIN_FILENO, KeyDecoder(facts.key_sequences), interrupted);
-    DosFileStore files;
-    for (const auto& [drive, directory] : options.mounts) {
-        files.mount(drive, directory);
-    }
+    DosFileStore files = mounted_files(options);
     Machine machine(keys, files, options.machine);
     machine.watch_interrupts(interrupted);
     Interpreter state(machine);
