@@ -1,21 +1,25 @@
 # make run: set up, build and start the tour lesson. make test: build and run every test,
 # also under AddressSanitizer and UndefinedBehaviorSanitizer. make fuzz: run every fuzz target
-# for FUZZ_SECONDS.
+# for FUZZ_SECONDS. Each installs only the packages its purpose needs (tools/install-deps.sh).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build run test test-plain test-sanitize bench fuzz format clean
+.PHONY: all deps-build deps-test deps-fuzz build run test test-plain test-sanitize bench fuzz \
+	format clean
 
 all: build
 
-deps:
-	@bash tools/install-deps.sh
+deps-build deps-test deps-fuzz:
+	@bash tools/install-deps.sh $(@:deps-%=%)
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A build folder that this starts leaves the tests out, so that running needs none of the test
+# packages; once make test has turned them on they stay on.
+build: deps-build
+	$(CONFIGURE) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DTOVEK_TESTS=OFF)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -23,20 +27,23 @@ run: build
 
 test: test-plain test-sanitize
 
-test-plain: build
+test-plain: deps-test
+	$(CONFIGURE) -DTOVEK_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOVEK_SANITIZE=ON
+test-sanitize: deps-test
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOVEK_SANITIZE=ON -DTOVEK_TESTS=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
-# Benchmarks, in a build folder of their own; never part of make test.
-bench: deps
+# Benchmarks, in a build folder of their own; never part of make test. bench/setup.sh installs
+# what they need.
+bench:
 	bash bench/run.sh build-bench
 
 # libFuzzer targets built with clang, with both sanitizers; all of them run at once.
-fuzz: deps
+fuzz: deps-fuzz
 	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

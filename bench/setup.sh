@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the benchmarks compare against or time with, when it is missing: Lua 5.4 and
-# bwbasic run the same counter loop as the lesson, hyperfine times the start-up, and Google
-# Benchmark runs the hot paths.
+# Installs what building needs and what the benchmarks compare against or time with, when it is
+# missing: Lua 5.4 and bwbasic run the same counter loop as the lesson, hyperfine times the
+# start-up, and Google Benchmark runs the hot paths.
 set -eu
-bash "$(dirname "$0")/../tools/install-deps.sh" lua5.4 bwbasic hyperfine libbenchmark-dev
+bash "$(dirname "$0")/../tools/install-deps.sh" build lua5.4 bwbasic hyperfine libbenchmark-dev

@@ -1,7 +1,7 @@
 // The loader on arbitrary lesson bytes, with arbitrary files for ".copy" to bring in.
-#include "console/failure.hpp"
-#include "console/text.hpp"
-#include "core/start_up.hpp"
+#include "machine/failure.hpp"
+#include "machine/text.hpp"
+#include "run/start_up.hpp"
 #include "fuzz_checks.hpp"
 #include "fuzz_input.hpp"
 #include "support/lesson_run.hpp"

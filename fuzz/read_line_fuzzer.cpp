@@ -1,7 +1,7 @@
 // The channel readers on arbitrary file bytes: lines in pieces of at most 255 characters, or
 // fields, each read taking something, until the data ends.
-#include "console/channels.hpp"
-#include "console/failure.hpp"
+#include "machine/channels.hpp"
+#include "machine/failure.hpp"
 #include "fuzz_checks.hpp"
 #include "support/memory_file_store.hpp"
 

@@ -19,6 +19,7 @@ bool is_a_way_out(RunStatus status) {
     case RunStatus::input_ended:
     case RunStatus::step_limit:
         return true;
+    case RunStatus::no_interface: // the scripted host is always there
     case RunStatus::interrupted:
         return false;
     }

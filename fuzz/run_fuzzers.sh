@@ -2,7 +2,9 @@
 # Runs every fuzz target of a fuzz build for the given number of seconds, all at once, each on
 # its own corpus in the build folder. The seeds are gathered afresh from the golden lessons:
 # a lesson with the files beside it and its keys (see fuzz_input.hpp), the call stack files
-# they leave, and every file they read. Findings go to BUILD/findings; any finding fails.
+# they leave, and every file they read. A lesson that closes with "%" lines (a lone NAME.tvk,
+# or a folder's lesson.tvk) keeps them, being comments, and its keys are its "% keys:".
+# Findings go to BUILD/findings; any finding fails.
 #   bash fuzz/run_fuzzers.sh BUILD SECONDS
 set -eu
 build=$(realpath "$1")
@@ -13,23 +15,42 @@ targets=(loader run call_stack read_line text_to_number)
 seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds"/{lessons,call_stack,read_line,text_to_number} "$build/findings"
-for folder in "$root"/tests/lessons/*/; do
-    name=$(basename "$folder")
-    [ -f "$folder/lesson.tvk" ] || continue
+source "$root/tests/run_lesson.sh" # for read_notation and decode_keys only
+for entry in "$root"/tests/lessons/*; do
+    if [ -d "$entry" ]; then
+        folder=$entry/
+        lesson=${folder}lesson.tvk
+        [ -f "$lesson" ] || continue
+    elif [[ $entry == *.tvk ]]; then
+        folder="" # a lone lesson has no files beside it
+        lesson=$entry
+    else
+        continue
+    fi
+    name=$(basename "$entry" .tvk)
     seed="$seeds/lessons/$name"
-    cat "$folder/lesson.tvk" > "$seed"
-    while IFS= read -r -d '' file; do
-        relative=${file#"$folder"}
-        case "$relative" in lesson.tvk | keys | args | env | expected.*) continue ;; esac
-        printf '\n%%%%FILE %s\n' "${relative//\//\\}" >> "$seed"
-        cat "$file" >> "$seed"
-        cp "$file" "$seeds/read_line/$name.${relative//\//_}"
-    done < <(find "$folder" -type f -not -path '*/expected.files/*' -print0)
-    if [ -f "$folder/keys" ]; then
+    cat "$lesson" > "$seed"
+    if [ -n "$folder" ]; then
+        while IFS= read -r -d '' file; do
+            relative=${file#"$folder"}
+            case "$relative" in lesson.tvk | keys | args | env | expected.*) continue ;; esac
+            printf '\n%%%%FILE %s\n' "${relative//\//\\}" >> "$seed"
+            cat "$file" >> "$seed"
+            cp "$file" "$seeds/read_line/$name.${relative//\//_}"
+        done < <(find "$folder" -type f -not -path '*/expected.files/*' -print0)
+    fi
+    read_notation "$lesson" || exit 1
+    if [ "$notation_at" != 0 ]; then
+        if [ "$notation_has_keys" = 1 ]; then
+            printf '\n%%%%KEYS\n' >> "$seed"
+            decode_keys "$notation_keys" >> "$seed" || exit 1
+        fi
+    elif [ -n "$folder" ] && [ -f "$folder/keys" ]; then
         printf '\n%%%%KEYS\n' >> "$seed"
         cat "$folder/keys" >> "$seed"
     fi
-    cp "$folder/lesson.tvk" "$seeds/read_line/$name.lesson.tvk"
+    cp "$lesson" "$seeds/read_line/$name.lesson.tvk"
+    [ -n "$folder" ] || continue
     for stack in "$folder"/expected.files/TOVEK*.STK; do
         [ -f "$stack" ] && cp "$stack" "$seeds/call_stack/$name.$(basename "$stack")"
     done

@@ -1,16 +1,44 @@
-// The tovek command line: options -> machine settings -> a front end -> the run.
-#include "frontends/headless/headless_run.hpp"
-#include "frontends/terminal/terminal_run.hpp"
+// The tovek command line: options -> the front end from a table -> the run.
+#include "frontends/headless/headless_front_end.hpp"
+#include "frontends/native/front_end_module.hpp"
+#include "frontends/native/png_file.hpp"
+#include "frontends/terminal/terminal_front_end.hpp"
 
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <cstdlib>
 #include <iostream>
 #include <unistd.h>
 
 namespace {
 
-using tovek::RunOptions;
+using tovek::FrontEnd;
+using tovek::FrontEndOptions;
+
+tovek::RunResult run_window_module(const FrontEndOptions& options) {
+    return tovek::run_front_end_module("tovek-window.so", "tovek_run_window", options);
+}
+
+struct FrontEndChoice {
+    std::string_view name;
+    FrontEnd run; // none where this build has no such front end
+};
+
+constexpr std::array<FrontEndChoice, 3> front_ends = {{
+    {"terminal", tovek::run_terminal},
+    {"headless", tovek::run_headless},
+    {"window", run_window_module},
+}};
+
+FrontEnd front_end_named(std::string_view name) {
+    for (const FrontEndChoice& choice : front_ends) {
+        if (choice.name == name) {
+            return choice.run;
+        }
+    }
+    return nullptr;
+}
 
 [[noreturn]] void usage_error(const std::string& problem) {
     std::cerr << "tovek: " << problem << "\nTry 'tovek --help'.\n";
@@ -113,33 +141,38 @@ int main(int argc, char** argv) {
         usage_error(e.what());
     }
 
-    RunOptions options;
-    options.machine.adapter = adapter == "mono" ? tovek::Adapter::mono : tovek::Adapter::colour;
+    FrontEndOptions options;
+    tovek::SessionOptions& session = options.session;
+    session.machine.adapter = adapter == "mono" ? tovek::Adapter::mono : tovek::Adapter::colour;
     if (!clock.empty()) {
-        options.machine.frozen_clock = tovek::parse_clock_reading(clock);
-        if (!options.machine.frozen_clock) {
+        session.machine.frozen_clock = tovek::parse_clock_reading(clock);
+        if (!session.machine.frozen_clock) {
             usage_error("--clock wants \"MM-DD-YYYY HH:MM:SS\", not '" + clock + "'");
         }
     }
     std::string chosen = chosen_interface(interface_name, headless);
-    if (chosen == "window") {
-        usage_error("the window interface is not available in this build");
+    FrontEnd run_front_end = front_end_named(chosen);
+    if (!run_front_end) {
+        usage_error("the " + chosen + " interface is not available in this build");
     }
     for (const std::string& mount : mounts) {
         options.mounts.push_back(parse_mount(mount));
     }
     if (!dump_screen.empty()) {
-        options.dump_screen_file = dump_screen;
+        session.dump_screen_file = dump_screen;
     }
     if (!screenshot.empty()) {
-        options.screenshot_file = screenshot;
+        session.screenshot_file = screenshot;
     }
-    options.max_steps = max_steps;
-    options.machine.environment = lesson_environment();
-    options.machine.command_tail = joined(program_words);
+    session.write_picture = tovek::write_png;
+    session.max_steps = max_steps;
+    session.machine.environment = lesson_environment();
+    session.machine.command_tail = joined(program_words);
+#ifdef TOVEK_READ_LINES_AS_WRITTEN
+    session.read_lines_as_written = true; // the check build: no line is decoded ahead
+#endif
 
-    tovek::RunResult result =
-        chosen == "terminal" ? tovek::run_terminal(options) : tovek::run_headless(options);
+    tovek::RunResult result = run_front_end(options);
     if (!result.message.empty()) {
         std::cerr << "tovek: " << result.message << "\n";
     }

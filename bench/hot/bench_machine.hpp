@@ -1,25 +1,40 @@
 #pragma once
 
-#include "console/dos_file_store.hpp"
-#include "console/keyboard.hpp"
-#include "console/machine.hpp"
+#include "frontends/native/console_glyphs.hpp"
+#include "machine/dos_file_store.hpp"
+#include "machine/host.hpp"
+#include "machine/machine.hpp"
 
-#include <string>
+#include <chrono>
+#include <optional>
 
 namespace tovek::bench {
 
-// No student at the keyboard: a wait for a key ends the input, a poll finds nothing.
-class NoKeys : public KeySource {
+// No student at the keyboard: a wait for a key ends the input, a wait with a timeout finds
+// nothing; nothing is shown, and the shapes are the console fonts, as a headless run has them.
+class NoKeys : public Host {
   public:
-    std::string wait_key() override { throw InputEnded(); }
-    std::string poll_key() override { return ""; }
+    void run_begins(const Screen&) override {}
+    std::optional<Key> wait_key(std::optional<std::chrono::milliseconds> timeout) override {
+        if (!timeout) {
+            throw RunEnded(RunStatus::input_ended);
+        }
+        return std::nullopt;
+    }
+    bool stop_requested() override { return false; }
+    void display_changed() override {}
+    const Glyphs& glyphs() override { return glyphs_.glyphs(); }
+    void run_over(RunResult&) override {}
+
+  private:
+    ConsoleGlyphs glyphs_;
 };
 
 // The emulated PC as a headless run has it, with the host's files and no keys.
 struct BenchMachine {
-    NoKeys keys;
+    NoKeys host;
     DosFileStore files;
-    Machine machine{keys, files, MachineSettings{}};
+    Machine machine{host, files, MachineSettings{}};
 };
 
 } // namespace tovek::bench

@@ -1,7 +1,8 @@
-// A ".got" finding its label among the 200 of a lesson.
-#include "core/loader.hpp"
+// A ".got" finding its label among the 200 of a lesson, as the line is read when it runs: the
+// name (or a computed jump's list of names) looked up, then the jump.
+#include "run/loader.hpp"
 #include "hot/bench_machine.hpp"
-#include "language/labels.hpp"
+#include "language/jumps.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,10 @@ void jump_from_line(benchmark::State& state, std::string line, int16_t counter_o
     interpreter.line_text = line;
     for (auto _ : state) {
         interpreter.current_line = 1; // a jump past the list moves on by one line
-        execute_got(interpreter);
+        DecodedLine decoded{.execute = execute_got};
+        decode_got(interpreter, interpreter.line_text, decoded);
+        decoded.execute(interpreter, decoded);
+        interpreter.jump_choices.clear(); // what a computed jump's reading added goes again
         benchmark::DoNotOptimize(interpreter.current_line);
     }
 }

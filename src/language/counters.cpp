@@ -1,8 +1,7 @@
 #include "language/counters.hpp"
 
-#include "console/failure.hpp"
-#include "console/text.hpp"
-#include "presentation/text_lines.hpp"
+#include "machine/failure.hpp"
+#include "machine/text.hpp"
 
 #include <cmath>
 
@@ -17,92 +16,104 @@ int counter_number_of(std::string_view line) {
     return digit < 0 ? 0 : digit;
 }
 
-int16_t digits_at(std::string_view line, int column) {
+std::optional<int16_t> digits_within_range(std::string_view line, int column) {
     int value = 0;
     for (int digit; (digit = digit_value(character_at(line, column))) >= 0; ++column) {
         value = value * 10 + digit;
         if (value > 32767) {
-            throw Failure(error::overflow);
+            return std::nullopt;
         }
     }
     return static_cast<int16_t>(value);
 }
 
-int16_t amount_of(std::string_view line) {
-    std::size_t comma = line.find(',');
-    return comma == std::string_view::npos ? 0 : digits_at(line, static_cast<int>(comma) + 2);
+int16_t digits_at(std::string_view line, int column) {
+    if (std::optional<int16_t> value = digits_within_range(line, column)) {
+        return *value;
+    }
+    throw Failure(error::overflow);
 }
 
-namespace {
-int16_t& counter_of(Interpreter& state) {
-    return state.counters[counter_number_of(state.line_text)];
+std::optional<int16_t> amount_within_range(std::string_view line) {
+    std::size_t comma = line.find(',');
+    if (comma == std::string_view::npos) {
+        return int16_t{0};
+    }
+    return digits_within_range(line, static_cast<int>(comma) + 2);
 }
-} // namespace
+
+int16_t amount_of(std::string_view line) {
+    if (std::optional<int16_t> amount = amount_within_range(line)) {
+        return *amount;
+    }
+    throw Failure(error::overflow);
+}
+
+bool decode_counter_change(Interpreter&, std::string_view line, DecodedLine& into) {
+    into.counter = static_cast<uint8_t>(counter_number_of(line));
+    into.amount = amount_of(line);
+    return true;
+}
 
 // Counters wrap in 16 bits: 32767 plus 1 is -32768.
-void execute_inc(Interpreter& state) {
-    int16_t& counter = counter_of(state);
-    counter = static_cast<int16_t>(counter + amount_of(state.line_text));
-    ++state.current_line;
+int execute_inc(Interpreter& state, const DecodedLine& line, int number) {
+    int16_t& counter = state.counters[line.counter];
+    counter = static_cast<int16_t>(counter + line.amount);
+    return number + 1;
 }
 
 // The difference wraps first; only a result that is then below 0 is raised to 0.
-void execute_dec(Interpreter& state) {
-    int16_t& counter = counter_of(state);
-    counter = static_cast<int16_t>(counter - amount_of(state.line_text));
-    if (counter < 0) {
-        counter = 0;
-    }
-    ++state.current_line;
+int execute_dec(Interpreter& state, const DecodedLine& line, int number) {
+    int16_t& counter = state.counters[line.counter];
+    auto difference = static_cast<int16_t>(counter - line.amount);
+    counter = difference < 0 ? int16_t{0} : difference;
+    return number + 1;
 }
 
-// Any other ".res" line is no command: it is shown as text, like every unknown dot line.
-void execute_res(Interpreter& state) {
-    std::string_view word = std::string_view(state.line_text).substr(0, 5);
-    if (word == ".rese") {
-        execute_rese(state);
-    } else if (word == ".resp") {
-        execute_resp(state);
-    } else {
-        show_text_line(state);
-    }
+// ".rese": the counter to clear.
+bool decode_rese(Interpreter&, std::string_view line, DecodedLine& into) {
+    into.counter = static_cast<uint8_t>(counter_number_of(line));
+    return true;
 }
 
-void execute_rese(Interpreter& state) {
-    counter_of(state) = 0;
-    ++state.current_line;
+int execute_rese(Interpreter& state, const DecodedLine& line, int number) {
+    state.counters[line.counter] = 0;
+    return number + 1;
 }
 
-// The first ten characters are dropped whatever they hold; a shorter line is error 5.
-void execute_resp(Interpreter& state) {
-    state.record_sheet_file = without_first(state.line_text, 10);
-    state.record_sheet_flag = 1;
-    ++state.current_line;
+// The highest value fails (error 6) as the line runs, so it is read then.
+bool decode_ran(Interpreter&, std::string_view line, DecodedLine& into) {
+    into.counter = static_cast<uint8_t>(counter_number_of(line));
+    into.amount = amount_of(line);
+    return true;
 }
 
 // Seeded afresh from the clock each time, so two draws in the same moment are equal.
-void execute_ran(Interpreter& state) {
+int execute_ran(Interpreter& state, const DecodedLine& line, int) {
     state.machine.random.seed_random(state.machine.clock.seconds_since_midnight());
-    int16_t& counter = counter_of(state);
-    int most = amount_of(state.line_text);
     double r = state.machine.random.next_random();
-    counter = static_cast<int16_t>(1 + static_cast<int>(std::floor(r * most)));
-    ++state.current_line;
+    state.counters[line.counter] =
+        static_cast<int16_t>(1 + static_cast<int>(std::floor(r * line.amount)));
+    return state.current_line + 1;
 }
 
 // The counter digit is the eighth character, not the one after "("; a "+" tenth keeps the row.
-void execute_pri(Interpreter& state) {
-    const std::string& line = state.line_text;
+bool decode_pri(Interpreter&, std::string_view line, DecodedLine& into) {
     int digit = digit_value(character_at(line, 8));
-    int16_t value = state.counters[digit < 0 ? 0 : digit];
+    into.counter = static_cast<uint8_t>(digit < 0 ? 0 : digit);
+    into.form = character_at(line, 10) == '+' ? 1 : 0;
+    return true;
+}
+
+int execute_pri(Interpreter& state, const DecodedLine& line, int) {
     Screen& screen = state.machine.screen;
-    screen.print_number(value);
-    if (character_at(line, 10) == '+') {
+    screen.print_number(state.counters[line.counter]);
+    if (line.form == 1) {
         screen.print_text(" ");
     } else {
         screen.print_line_end();
     }
-    ++state.current_line;
+    return state.current_line + 1;
 }
 
 } // namespace tovek

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/interpreter_state.hpp"
+#include "state/interpreter.hpp"
 
+#include <optional>
 #include <string_view>
 
 namespace tovek {
@@ -10,16 +11,24 @@ namespace tovek {
 int counter_number_of(std::string_view line);
 // The run of digits right after the first ",", 0 when there is none; error 6 past 32767.
 int16_t amount_of(std::string_view line);
+// The same, or nothing past 32767, for a line that fails only after its other checks.
+std::optional<int16_t> amount_within_range(std::string_view line);
 // The run of digits that starts at a 1-based column; error 6 past 32767.
 int16_t digits_at(std::string_view line, int column);
+std::optional<int16_t> digits_within_range(std::string_view line, int column);
 
-void execute_inc(Interpreter& state);
-void execute_dec(Interpreter& state);
-// ".rese" and ".resp", told apart by their fifth character.
-void execute_res(Interpreter& state);
-void execute_rese(Interpreter& state);
-void execute_resp(Interpreter& state);
-void execute_ran(Interpreter& state);
-void execute_pri(Interpreter& state);
+// ".inc" and ".dec": the counter and the amount.
+bool decode_counter_change(Interpreter& state, std::string_view line, DecodedLine& into);
+int execute_inc(Interpreter& state, const DecodedLine& line, int number);
+int execute_dec(Interpreter& state, const DecodedLine& line, int number);
+// ".rese": the counter to clear.
+bool decode_rese(Interpreter& state, std::string_view line, DecodedLine& into);
+int execute_rese(Interpreter& state, const DecodedLine& line, int number);
+// ".ran": the counter and the highest value.
+bool decode_ran(Interpreter& state, std::string_view line, DecodedLine& into);
+int execute_ran(Interpreter& state, const DecodedLine& line, int number);
+// ".pri": the counter in the eighth column, and whether a "+" keeps the row.
+bool decode_pri(Interpreter& state, std::string_view line, DecodedLine& into);
+int execute_pri(Interpreter& state, const DecodedLine& line, int number);
 
 } // namespace tovek

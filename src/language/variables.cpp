@@ -1,7 +1,7 @@
 #include "language/variables.hpp"
 
-#include "console/failure.hpp"
-#include "core/lesson_error.hpp"
+#include "machine/failure.hpp"
+#include "state/lesson_error.hpp"
 
 namespace tovek {
 
@@ -76,7 +76,7 @@ void substitute_variables(Interpreter& state) {
     std::swap(state.line_text, result); // both keep their room for the next line
 }
 
-void execute_assignment(Interpreter& state) {
+int execute_assignment(Interpreter& state, const DecodedLine&, int) {
     Reference reference = reference_name(state.line_text, 2);
     const std::string& line = state.line_text;
     if (reference.closing == static_cast<int>(line.size())) {
@@ -85,7 +85,7 @@ void execute_assignment(Interpreter& state) {
     // The one character after the ">" separates; the value is all that follows it.
     std::string value = line.substr(reference.closing + 1);
     store_variable(state, reference.name, value);
-    ++state.current_line;
+    return state.current_line + 1;
 }
 
 } // namespace tovek

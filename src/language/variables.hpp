@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/interpreter_state.hpp"
+#include "state/interpreter.hpp"
 
 #include <string>
 #include <string_view>
@@ -25,6 +25,7 @@ void store_variable(Interpreter& state, std::string_view name, std::string_view 
 // Puts every variable's value in place of its reference in `line_text`; ends the run with
 // "** INVALID VARIABLE NAME **" for a name that is not registered.
 void substitute_variables(Interpreter& state);
-void execute_assignment(Interpreter& state);
+// A ".<" line: the value after the one character that follows the name's ">".
+int execute_assignment(Interpreter& state, const DecodedLine& line, int number);
 
 } // namespace tovek

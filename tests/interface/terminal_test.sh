@@ -79,6 +79,15 @@ sign_on() {
     typed "Ann"
     keys Enter
 }
+# looping.tvk is running its loop once it has marked the sheet.
+wait_for_loop() {
+    wait_for "Looping now."
+    for _ in $(seq 100); do
+        [ -s "$work/SHEET.TXT" ] && return 0
+        sleep 0.1
+    done
+    fail "the loop never marked the sheet"
+}
 
 case "$case_name" in
 answers_and_thank_you)
@@ -140,6 +149,26 @@ interrupt_restores_terminal)
     wait_for "The lesson waits for an answer."
     typed "half an ans"
     keys C-c
+    expect_status 130
+    expect_modes_restored
+    wait_for 'ready$'
+    wait_for "tovek: interrupted"
+    ;;
+# The loop never waits for a key, so the stop must be seen between lesson lines: Ctrl-C typed
+# at the terminal, or SIGTERM from elsewhere (tovek started by a shell that notes its pid).
+interrupt_while_looping | terminate_while_looping)
+    if [ "$case_name" = interrupt_while_looping ]; then
+        start 100x30 "$tovek" looping.tvk
+    else
+        start 100x30 sh -c "'echo \$\$ > tovek.pid; exec $tovek looping.tvk'"
+    fi
+    sign_on
+    wait_for_loop
+    if [ "$case_name" = interrupt_while_looping ]; then
+        keys C-c
+    else
+        kill -TERM "$(cat "$work/tovek.pid")"
+    fi
     expect_status 130
     expect_modes_restored
     wait_for 'ready$'

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/failure.hpp"
+#include "machine/failure.hpp"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "support/faulty_file_store.hpp"
 
-#include "console/dos_file_store.hpp"
-#include "console/failure.hpp"
+#include "machine/dos_file_store.hpp"
+#include "machine/failure.hpp"
 
 namespace tovek {
 

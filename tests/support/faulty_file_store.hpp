@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/file_store.hpp"
+#include "machine/file_store.hpp"
 
 #include <array>
 #include <optional>

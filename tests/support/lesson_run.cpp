@@ -1,6 +1,6 @@
 #include "support/lesson_run.hpp"
 
-#include "frontends/screen_dump.hpp"
+#include "machine/screen_dump.hpp"
 
 namespace tovek {
 
@@ -15,8 +15,8 @@ MachineSettings settings_for(std::string lesson, std::string path) {
 } // namespace
 
 LessonRun::LessonRun(FileStore& files, std::string keys_typed, std::string lesson, std::string path)
-    : keys(std::move(keys_typed)),
-      machine(keys, files, settings_for(std::move(lesson), std::move(path))), state(machine) {}
+    : host(std::move(keys_typed)),
+      machine(host, files, settings_for(std::move(lesson), std::move(path))), state(machine) {}
 
 std::string LessonRun::screen_text() const {
     return screen_dump(machine.screen);

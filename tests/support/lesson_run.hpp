@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/start_up.hpp"
-#include "support/scripted_keys.hpp"
+#include "run/session.hpp"
+#include "support/scripted_host.hpp"
 
 #include <string>
 
@@ -13,11 +13,11 @@ class LessonRun {
   public:
     LessonRun(FileStore& files, std::string keys, std::string lesson, std::string path = "");
 
-    RunResult run() { return tovek::run(state); }
+    RunResult run() { return run_protected(state); }
     // The text screen as the screen dump shows it.
     std::string screen_text() const;
 
-    ScriptedKeys keys;
+    ScriptedHost host;
     Machine machine;
     Interpreter state;
 };

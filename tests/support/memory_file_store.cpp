@@ -1,6 +1,6 @@
 #include "support/memory_file_store.hpp"
 
-#include "console/failure.hpp"
+#include "machine/failure.hpp"
 
 #include <algorithm>
 

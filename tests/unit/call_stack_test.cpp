@@ -1,8 +1,8 @@
-#include "chaining/call_stack.hpp"
+#include "language/calls.hpp"
 
-#include "console/failure.hpp"
+#include "machine/failure.hpp"
 #include "support/memory_file_store.hpp"
-#include "support/scripted_keys.hpp"
+#include "support/scripted_host.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@ namespace {
 
 class CallStackTest : public ::testing::Test {
   protected:
-    ScriptedKeys keys{""};
+    ScriptedHost host;
     MemoryFileStore disk;
-    Machine machine{keys, disk, MachineSettings{}};
+    Machine machine{host, disk, MachineSettings{}};
     Interpreter state{machine};
 
     int restore_failure() {

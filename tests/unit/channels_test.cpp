@@ -1,7 +1,7 @@
-#include "console/channels.hpp"
+#include "machine/channels.hpp"
 
-#include "console/dos_file_store.hpp"
-#include "console/failure.hpp"
+#include "machine/dos_file_store.hpp"
+#include "machine/failure.hpp"
 #include "support/failure_number.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "console/code_page.hpp"
+#include "machine/code_page.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-#include "console/failure.hpp"
-#include "console/screen.hpp"
+#include "machine/failure.hpp"
+#include "machine/screen.hpp"
+#include "support/scripted_host.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace tovek {
 namespace {
 
 // Writes the transcript as the headless interface does, with "|" for a clear.
-class Recorder : public ScreenWatcher {
+class Recorder : public ScriptedHost {
   public:
     void on_text(std::string_view written) override { text += written; }
     void on_row_advance() override { text += '\n'; }
@@ -34,10 +35,9 @@ class PrintTextTest : public testing::TestWithParam<Printing> {};
 
 TEST_P(PrintTextTest, FreshRowWrapAndCursor) {
     const Printing& p = GetParam();
-    Screen screen(Adapter::colour);
     Recorder recorder;
+    Screen screen(Adapter::colour, recorder);
     screen.locate(1, p.start_column);
-    screen.set_watcher(&recorder);
     screen.print_text(std::string(p.length, 'x'));
     EXPECT_EQ(recorder.text, p.transcript) << p.what;
     EXPECT_EQ(screen.cursor_row(), p.after.row) << p.what;
@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {3, 21}}));
 
 TEST(PrintText, FullRowThenLineEndMovesOneRowOnly) {
-    Screen screen(Adapter::colour);
+    ScriptedHost host;
+    Screen screen(Adapter::colour, host);
     screen.print_text(std::string(80, 'a'));
     screen.print_line_end();
     screen.print_text("b");
@@ -70,7 +71,8 @@ TEST(PrintText, FullRowThenLineEndMovesOneRowOnly) {
 }
 
 TEST(PrintText, WritingPastTheBottomRowScrolls) {
-    Screen screen(Adapter::colour);
+    ScriptedHost host;
+    Screen screen(Adapter::colour, host);
     for (int row = 1; row <= 25; ++row) {
         screen.print_text(std::string(1, static_cast<char>('A' + row - 1)));
         screen.print_line_end();
@@ -82,9 +84,8 @@ TEST(PrintText, WritingPastTheBottomRowScrolls) {
 }
 
 TEST(PrintNumber, SignPositionDigitsAndTrailingBlank) {
-    Screen screen(Adapter::colour);
     Recorder recorder;
-    screen.set_watcher(&recorder);
+    Screen screen(Adapter::colour, recorder);
     screen.print_number(7);
     screen.print_number(-32768);
     screen.print_number(0);
@@ -102,10 +103,9 @@ class TabToTest : public testing::TestWithParam<Tab> {};
 
 TEST_P(TabToTest, MovesWithBlanks) {
     const Tab& t = GetParam();
-    Screen screen(Adapter::colour);
     Recorder recorder;
+    Screen screen(Adapter::colour, recorder);
     screen.locate(1, t.cursor_column);
-    screen.set_watcher(&recorder);
     screen.tab_to(t.target);
     EXPECT_EQ(recorder.text, t.transcript);
     EXPECT_EQ(screen.cursor_column(), t.column_after);
@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TabToTest,
                                          Tab{5, 1, "\n", 1}));
 
 TEST(Locate, OutOfRangeIsErrorFive) {
-    Screen screen(Adapter::colour);
+    ScriptedHost host;
+    Screen screen(Adapter::colour, host);
     for (auto [row, column] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}}) {
         try {
             screen.locate(row, column);
@@ -135,7 +136,8 @@ TEST(Locate, OutOfRangeIsErrorFive) {
 }
 
 TEST(SetColour, RangesAndAttribute) {
-    Screen screen(Adapter::colour);
+    ScriptedHost host;
+    Screen screen(Adapter::colour, host);
     screen.set_colour(31, 15); // blinking white; background 15 shows as 7
     screen.print_text("a");
     EXPECT_EQ(screen.attribute_at(1, 1), 0x80 | 0x70 | 0x0F);

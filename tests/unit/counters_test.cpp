@@ -1,9 +1,10 @@
 #include "language/counters.hpp"
 
-#include "console/failure.hpp"
+#include "machine/failure.hpp"
 #include "support/failure_number.hpp"
+#include "support/line_run.hpp"
 #include "support/memory_file_store.hpp"
-#include "support/scripted_keys.hpp"
+#include "support/scripted_host.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,55 +52,49 @@ TEST(AmountOf, DigitsWorthMoreThan32767AreAnOverflow) {
 
 class CounterCommandTest : public ::testing::Test {
   protected:
-    void run(void (*handler)(Interpreter&), const std::string& line) {
-        state.line_text = line;
-        handler(state);
-    }
+    void run(const std::string& line) { run_line(state, line); }
 
-    ScriptedKeys keys{""};
+    ScriptedHost host;
     MemoryFileStore disk;
-    Machine machine{keys, disk, MachineSettings{}};
+    Machine machine{host, disk, MachineSettings{}};
     Interpreter state{machine};
 };
 
 TEST_F(CounterCommandTest, DecWrapsBeforeItRaisesANegativeResultToZero) {
     state.counters[1] = -32768;
-    run(execute_dec, ".dec (1),1");
+    run(".dec (1),1");
     EXPECT_EQ(state.counters[1], 32767);
     state.counters[2] = -5;
-    run(execute_dec, ".dec (2),0");
+    run(".dec (2),0");
     EXPECT_EQ(state.counters[2], 0);
 }
 
 TEST_F(CounterCommandTest, RespTakesTheNameFromTheEleventhCharacter) {
     state.current_line = 4;
-    run(execute_resp, ".resp  xx SHEET.DAT");
+    run(".resp  xx SHEET.DAT");
     EXPECT_EQ(state.record_sheet_file, "SHEET.DAT");
     EXPECT_EQ(state.record_sheet_flag, 1);
     EXPECT_EQ(state.current_line, 5);
-    run(execute_resp, ".resp 1234");
+    run(".resp 1234");
     EXPECT_EQ(state.record_sheet_file, "");
-    EXPECT_EQ(failure_number([this] { run(execute_resp, ".resp 123"); }),
-              error::illegal_function_call);
+    EXPECT_EQ(failure_number([this] { run(".resp 123"); }), error::illegal_function_call);
 }
 
 // Every moment of the clock seeds its own draw; over many moments every number from 1 to the
 // amount turns up and nothing outside it does.
 TEST(Ran, DrawsFromOneToTheAmountWhateverTheClockReads) {
-    ScriptedKeys keys{""};
+    ScriptedHost host;
     MemoryFileStore disk;
     std::set<int> drawn;
     std::set<int> drawn_without_amount;
     for (int second = 0; second < 600; ++second) {
         MachineSettings settings;
         settings.frozen_clock = ClockReading{2026, 6, 15, 9, second / 60, second % 60};
-        Machine machine{keys, disk, settings};
+        Machine machine{host, disk, settings};
         Interpreter state{machine};
-        state.line_text = ".ran (4),6";
-        execute_ran(state);
+        run_line(state, ".ran (4),6");
         drawn.insert(state.counters[4]);
-        state.line_text = ".ran (5)";
-        execute_ran(state);
+        run_line(state, ".ran (5)");
         drawn_without_amount.insert(state.counters[5]);
     }
     EXPECT_EQ(drawn, (std::set<int>{1, 2, 3, 4, 5, 6}));

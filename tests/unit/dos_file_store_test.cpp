@@ -1,6 +1,6 @@
-#include "console/dos_file_store.hpp"
+#include "machine/dos_file_store.hpp"
 
-#include "console/failure.hpp"
+#include "machine/failure.hpp"
 #include "support/failure_number.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "frontends/headless/headless_run.hpp"
-#include "frontends/signals.hpp"
+#include "frontends/headless/headless_front_end.hpp"
+#include "frontends/native/signals.hpp"
 #include "support/faulty_file_store.hpp"
 #include "support/lesson_run.hpp"
 #include "support/memory_file_store.hpp"
@@ -188,6 +188,39 @@ TEST(FaultInjectionLesson, RunsToItsEndWithoutAFault) {
     EXPECT_FALSE(disk.holds("TOVEK1.STK"));
 }
 
+// A screen dump that cannot be written is a failure of the run, said in words, not a silent
+// success.
+TEST(FaultInjectionLesson, ScreenDumpThatCannotBeWrittenFailsTheRun) {
+    MemoryFileStore disk;
+    disk.put("MAIN.TVK", "Hello.\n");
+    ScriptedHost host("Ann\n");
+    SessionOptions options;
+    options.machine.command_tail = "MAIN.TVK";
+    options.dump_screen_file = "/nonexistent/folder/screen.txt";
+
+    RunResult result = run_session(host, disk, options);
+    EXPECT_EQ(result.status, RunStatus::lesson_error);
+    EXPECT_EQ(result.message, "cannot write the screen dump /nonexistent/folder/screen.txt");
+}
+
+// A failure in a graphics mode is reported in pixels; without the console fonts the report
+// cannot be drawn, and the run ends saying so instead of aborting.
+TEST(FaultInjectionLesson, ReportWithoutFontsEndsTheRunWithTheFontsProblem) {
+    MemoryFileStore disk;
+    disk.put("MAIN.TVK", ".mode=HIGR\n.pos (99,1)\n");
+    ScriptedHost host("Ann\n", "/nonexistent/consolefonts");
+    MachineSettings settings;
+    settings.command_tail = "MAIN.TVK";
+    Machine machine(host, disk, settings);
+    Interpreter state(machine);
+
+    RunResult result = run_protected(state);
+    EXPECT_EQ(result.status, RunStatus::lesson_error);
+    EXPECT_NE(result.message.find("cannot read the console font"), std::string::npos)
+        << result.message;
+    EXPECT_EQ(disk.open_files(), 0);
+}
+
 namespace fs = std::filesystem;
 
 using Files = std::vector<std::pair<std::string, std::string>>;
@@ -308,10 +341,10 @@ class HeadlessChild {
             catch_stop_signals();
             std::raise(SIGTERM);
         }
-        RunOptions options;
-        options.machine.frozen_clock = ClockReading{};
-        options.machine.command_tail = "lesson.tvk";
-        options.dump_screen_file = (folder / "screen.txt").string();
+        FrontEndOptions options;
+        options.session.machine.frozen_clock = ClockReading{};
+        options.session.machine.command_tail = "lesson.tvk";
+        options.session.dump_screen_file = (folder / "screen.txt").string();
         RunResult result = run_headless(options);
         if (!result.message.empty()) {
             std::string line = "tovek: " + result.message + "\n";

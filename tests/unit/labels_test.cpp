@@ -1,8 +1,8 @@
-#include "language/labels.hpp"
+#include "language/jumps.hpp"
 
-#include "console/failure.hpp"
+#include "machine/failure.hpp"
 #include "support/memory_file_store.hpp"
-#include "support/scripted_keys.hpp"
+#include "support/scripted_host.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,9 @@ class LabelNameTest : public ::testing::Test {
         }
     }
 
-    ScriptedKeys keys{""};
+    ScriptedHost host;
     MemoryFileStore disk;
-    Machine machine{keys, disk, MachineSettings{}};
+    Machine machine{host, disk, MachineSettings{}};
     Interpreter state{machine};
 };
 

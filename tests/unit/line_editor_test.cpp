@@ -1,79 +1,71 @@
-#include "console/keyboard.hpp"
-#include "console/screen.hpp"
+#include "machine/keyboard.hpp"
+#include "machine/screen.hpp"
+#include "support/scripted_host.hpp"
 
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <ostream>
+#include <string>
 
 namespace tovek {
 namespace {
 
-class ScriptedKeys : public KeySource {
-  public:
-    explicit ScriptedKeys(std::deque<std::string> keys) : keys_(std::move(keys)) {}
-    std::string wait_key() override {
-        if (keys_.empty()) {
-            throw InputEnded();
-        }
-        std::string key = keys_.front();
-        keys_.pop_front();
-        return key;
-    }
-    std::string poll_key() override { return wait_key(); }
+using namespace std::string_literals;
 
-  private:
-    std::deque<std::string> keys_;
-};
-
-std::deque<std::string> typed(const std::string& text) {
-    std::deque<std::string> keys;
-    for (char c : text) {
-        keys.push_back(std::string(1, c));
-    }
-    return keys;
-}
+// The keys as ScriptedHost reads them: a line feed is Enter, "\0" and a scan code a key
+// without a character.
+const std::string enter = "\n";
+const std::string backspace = "\b";
+const std::string escape = "\x1b";
+const std::string left_arrow = "\0"s + static_cast<char>(scan_code::left_arrow);
+const std::string f1 = "\0"s + static_cast<char>(scan_code::f1);
 
 struct Editing {
     const char* what;
-    std::deque<std::string> keys;
+    std::string keys;
     std::string line;
 };
+
+void PrintTo(const Editing& editing, std::ostream* out) {
+    *out << editing.what;
+}
 
 class LineEditorTest : public testing::TestWithParam<Editing> {};
 
 TEST_P(LineEditorTest, KeepsWhatTheStudentMeant) {
     const Editing& e = GetParam();
-    Screen screen(Adapter::colour);
-    ScriptedKeys keys(e.keys);
-    Keyboard keyboard(keys, screen);
+    ScriptedHost host(e.keys + enter);
+    Screen screen(Adapter::colour, host);
+    Keyboard keyboard(host, screen);
     EXPECT_EQ(keyboard.read_typed_line(), e.line) << e.what;
-}
-
-std::deque<std::string> with_enter(std::deque<std::string> keys) {
-    keys.push_back(key::enter);
-    return keys;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineEditorTest,
-    testing::Values(
-        Editing{"plain", with_enter(typed("yes")), "yes"},
-        Editing{"backspace", with_enter({"a", "b", key::backspace, "c"}), "ac"},
-        Editing{"left arrow takes back", with_enter({"a", "b", key::left_arrow}), "a"},
-        Editing{"backspace on nothing", with_enter({key::backspace, "a"}), "a"},
-        Editing{"escape erases the line", with_enter({"a", "b", key::escape, "c"}), "c"},
-        Editing{"controls and high bytes ignored",
-                with_enter({"\t", "a", "\x7f", "\xc3", std::string("\0;", 2), "b"}), "ab"},
-        Editing{"at most 255 kept", with_enter(typed(std::string(300, 'q'))),
-                std::string(255, 'q')}));
+    testing::Values(Editing{"plain", "yes", "yes"},
+                    Editing{"backspace", "ab" + backspace + "c", "ac"},
+                    Editing{"left arrow takes back", "ab" + left_arrow, "a"},
+                    Editing{"backspace on nothing", backspace + "a", "a"},
+                    Editing{"escape erases the line", "ab" + escape + "c", "c"},
+                    Editing{"controls and high bytes ignored", "\ta\x7f\xc3" + f1 + "b", "ab"},
+                    Editing{"at most 255 kept", std::string(300, 'q'), std::string(255, 'q')}));
 
 TEST(LineEditor, EchoIsErasedOnTheScreen) {
-    Screen screen(Adapter::colour);
-    ScriptedKeys keys({"a", "b", key::backspace, key::enter});
-    Keyboard keyboard(keys, screen);
+    ScriptedHost host("ab" + backspace + enter);
+    Screen screen(Adapter::colour, host);
+    Keyboard keyboard(host, screen);
     keyboard.read_typed_line();
     EXPECT_EQ(screen.character_at(1, 1), 'a');
     EXPECT_EQ(screen.character_at(1, 2), ' ');
+}
+
+// The student sees what is asked: the host hears of the display before every wait.
+TEST(LineEditor, DisplayChangedBeforeEachWait) {
+    ScriptedHost host("ab" + enter);
+    Screen screen(Adapter::colour, host);
+    Keyboard keyboard(host, screen);
+    keyboard.read_typed_line();
+    EXPECT_EQ(host.displays_changed, 3);
 }
 
 struct Field {

@@ -1,4 +1,5 @@
-#include "frontends/render.hpp"
+#include "machine/render.hpp"
+#include "support/scripted_host.hpp"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,8 @@ class RenderText : public testing::TestWithParam<TextLook> {};
 
 TEST_P(RenderText, AttributeColours) {
     const TextLook& look = GetParam();
-    Screen screen(look.adapter);
+    ScriptedHost host;
+    Screen screen(look.adapter, host);
     screen.load_screen_image(look.adapter, two_cells(look.attribute));
     Picture picture = render_display(screen);
     ASSERT_EQ(picture.width, 640);
@@ -66,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Attributes, RenderText,
                                          TextLook{Adapter::mono, 0x88, black, black}));
 
 TEST(RenderText, MonochromeUnderlineLiesUnderTheCell) {
-    Screen screen(Adapter::mono);
+    ScriptedHost host;
+    Screen screen(Adapter::mono, host);
     screen.load_screen_image(Adapter::mono, two_cells(0x01));
     Picture picture = render_display(screen);
     EXPECT_EQ(pixel(picture, 8 + 3, 14), grey);
@@ -74,23 +77,52 @@ TEST(RenderText, MonochromeUnderlineLiesUnderTheCell) {
 }
 
 TEST(RenderText, ColourAdapterDoesNotShowTheMonochromeMemory) {
-    Screen screen(Adapter::colour);
+    ScriptedHost host;
+    Screen screen(Adapter::colour, host);
     screen.load_screen_image(Adapter::mono, two_cells(0x1E));
     EXPECT_EQ(pixel(render_display(screen), 3, 8), black);
 }
 
 TEST(RenderText, FortyColumnCellsAreSixteenPixelsWide) {
-    Screen screen(Adapter::colour);
-    screen.set_screen_mode(1);
-    screen.set_screen_mode(0);
+    ScriptedHost host;
+    Screen screen(Adapter::colour, host);
+    screen.set_screen_mode(ScreenMode::graphics_320x200);
+    screen.set_screen_mode(ScreenMode::text);
     screen.load_screen_image(Adapter::colour, two_cells(0x0F));
     Picture picture = render_display(screen);
     EXPECT_EQ(pixel(picture, 15, 8), white);
     EXPECT_EQ(pixel(picture, 16, 8), black);
 }
 
+// The blink's two halves: a blinking character lit or showing its paper, the typed-line cursor
+// an underline of the cell's ink in its bottom two pixel rows, and nothing blinks once the line
+// is typed and no attribute blinks.
+TEST(RenderBlink, BlinkingCharactersAndTheTypedLineCursor) {
+    ScriptedHost host;
+    Screen screen(Adapter::colour, host);
+    screen.load_screen_image(Adapter::colour, two_cells(0x9E)); // blinking yellow on blue
+    EXPECT_TRUE(display_blinks(screen));
+    EXPECT_EQ(pixel(render_display(screen, {.characters_lit = true}), 3, 8), yellow);
+    EXPECT_EQ(pixel(render_display(screen, {.characters_lit = false}), 3, 8), blue);
+
+    screen.load_screen_image(Adapter::colour, two_cells(0x1E));
+    EXPECT_FALSE(display_blinks(screen));
+    screen.locate(1, 2);
+    screen.begin_typed_line();
+    EXPECT_TRUE(display_blinks(screen));
+    Picture lit = render_display(screen, {.cursor_lit = true});
+    for (auto [y, colour] : {std::pair{13, blue}, {14, yellow}, {15, yellow}}) {
+        EXPECT_EQ(pixel(lit, 8 + 3, y), colour) << "pixel row " << y;
+    }
+    EXPECT_EQ(pixel(render_display(screen, {.cursor_lit = false}), 8 + 3, 15), blue);
+    EXPECT_EQ(pixel(render_display(screen), 8 + 3, 15), blue) << "a still picture has no cursor";
+    screen.finish_typed_line("");
+    EXPECT_FALSE(display_blinks(screen));
+    EXPECT_EQ(pixel(render_display(screen, {.cursor_lit = true}), 8 + 3, 15), blue);
+}
+
 struct GraphicsLook {
-    int mode;
+    ScreenMode mode;
     std::optional<int> first, second; // a colour setting, if any
     uint8_t byte;                     // written at offset 0: the first pixels of pixel row 0
     int width, height;
@@ -101,17 +133,19 @@ class RenderGraphics : public testing::TestWithParam<GraphicsLook> {};
 
 TEST_P(RenderGraphics, PaletteAndProportions) {
     const GraphicsLook& look = GetParam();
-    Screen screen(Adapter::colour);
+    ScriptedHost host;
+    Screen screen(Adapter::colour, host);
     screen.set_screen_mode(look.mode);
     if (look.first || look.second) {
         screen.set_colour(look.first, look.second);
     }
-    (look.mode == 11 ? screen.vga_memory() : screen.colour_memory())[0] = look.byte;
+    (look.mode == ScreenMode::graphics_640x480 ? screen.vga_memory() : screen.colour_memory())[0] =
+        look.byte;
     Picture picture = render_display(screen);
     ASSERT_EQ(picture.width, look.width);
     ASSERT_EQ(picture.height, look.height);
-    int pixel_width = look.mode == 1 ? 2 : 1;
-    int pixel_height = look.mode == 11 ? 1 : 2;
+    int pixel_width = look.mode == ScreenMode::graphics_320x200 ? 2 : 1;
+    int pixel_height = look.mode == ScreenMode::graphics_640x480 ? 1 : 2;
     for (int dy = 0; dy < pixel_height; ++dy) {
         EXPECT_EQ(pixel(picture, 0, dy), look.first_pixel);
         EXPECT_EQ(pixel(picture, pixel_width - 1, dy), look.first_pixel);
@@ -123,20 +157,26 @@ constexpr Rgb light_cyan{0x55, 0xFF, 0xFF};
 constexpr Rgb light_magenta{0xFF, 0x55, 0xFF};
 constexpr Rgb light_green{0x55, 0xFF, 0x55};
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, RenderGraphics,
-    testing::Values(
-        // Two bits a pixel: 01 10 11 00.
-        GraphicsLook{1, std::nullopt, std::nullopt, 0x6C, 640, 400, light_cyan, light_magenta},
-        GraphicsLook{1, 1, 0, 0x6C, 640, 400, light_green, Rgb{0xFF, 0x55, 0x55}},
-        GraphicsLook{1, 1, 0, 0x3C, 640, 400, blue, yellow},
-        GraphicsLook{1, std::nullopt, std::nullopt, 0xFF, 640, 400, white, white},
-        GraphicsLook{2, std::nullopt, std::nullopt, 0x80, 640, 400, white, black},
-        GraphicsLook{11, std::nullopt, std::nullopt, 0x40, 640, 480, black, white}));
+INSTANTIATE_TEST_SUITE_P(Modes, RenderGraphics,
+                         testing::Values(
+                             // Two bits a pixel: 01 10 11 00.
+                             GraphicsLook{ScreenMode::graphics_320x200, std::nullopt, std::nullopt,
+                                          0x6C, 640, 400, light_cyan, light_magenta},
+                             GraphicsLook{ScreenMode::graphics_320x200, 1, 0, 0x6C, 640, 400,
+                                          light_green, Rgb{0xFF, 0x55, 0x55}},
+                             GraphicsLook{ScreenMode::graphics_320x200, 1, 0, 0x3C, 640, 400, blue,
+                                          yellow},
+                             GraphicsLook{ScreenMode::graphics_320x200, std::nullopt, std::nullopt,
+                                          0xFF, 640, 400, white, white},
+                             GraphicsLook{ScreenMode::graphics_640x200, std::nullopt, std::nullopt,
+                                          0x80, 640, 400, white, black},
+                             GraphicsLook{ScreenMode::graphics_640x480, std::nullopt, std::nullopt,
+                                          0x40, 640, 480, black, white}));
 
 TEST(RenderGraphics, OddPixelRowsComeFromTheSecondBank) {
-    Screen screen(Adapter::colour);
-    screen.set_screen_mode(2);
+    ScriptedHost host;
+    Screen screen(Adapter::colour, host);
+    screen.set_screen_mode(ScreenMode::graphics_640x200);
     screen.colour_memory()[8192] = 0xFF; // pixel row 1
     Picture picture = render_display(screen);
     EXPECT_EQ(pixel(picture, 0, 1), black);

@@ -1,4 +1,4 @@
-#include "console/channels.hpp"
+#include "machine/channels.hpp"
 #include "support/lesson_run.hpp"
 #include "support/memory_file_store.hpp"
 
@@ -70,7 +70,7 @@ Outcome run_on(MemoryFileStore& disk, const std::string& keys) {
         LessonRun lesson(disk, keys, "LESSON.TVK");
         outcome.result = lesson.run();
         outcome.screen = lesson.screen_text();
-        outcome.keys_left = lesson.keys.bytes_left();
+        outcome.keys_left = lesson.host.bytes_left();
     });
     return outcome;
 }

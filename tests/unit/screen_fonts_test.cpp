@@ -1,4 +1,5 @@
-#include "console/character_set.hpp"
+#include "frontends/native/console_glyphs.hpp"
+#include "machine/run_end.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,14 @@ int full_rows(std::span<const uint8_t> glyph) {
     return static_cast<int>(std::count(glyph.begin(), glyph.end(), 0xFF));
 }
 
-class CharacterSetHeight : public testing::TestWithParam<int> {};
+class ConsoleGlyphsHeight : public testing::TestWithParam<int> {};
 
 // Distinct shapes catch a font that lets one shape stand in for another (a single line for a
 // double one) or files shapes under the wrong characters.
-TEST_P(CharacterSetHeight, EveryCharacterHasAShapeOfItsOwn) {
+TEST_P(ConsoleGlyphsHeight, EveryCharacterHasAShapeOfItsOwn) {
     int height = GetParam();
-    CharacterSet characters;
+    ConsoleGlyphs fonts;
+    const Glyphs& characters = fonts.glyphs();
     std::set<std::vector<uint8_t>> shapes;
     for (int character = 0; character < 256; ++character) {
         std::span<const uint8_t> glyph = characters.glyph(static_cast<uint8_t>(character), height);
@@ -37,23 +39,25 @@ TEST_P(CharacterSetHeight, EveryCharacterHasAShapeOfItsOwn) {
     }
 }
 
-TEST_P(CharacterSetHeight, BlocksAndLinesAreThePcs) {
+TEST_P(ConsoleGlyphsHeight, BlocksAndLinesAreThePcs) {
     int height = GetParam();
-    CharacterSet characters;
+    ConsoleGlyphs fonts;
+    const Glyphs& characters = fonts.glyphs();
     EXPECT_EQ(full_rows(characters.glyph(219, height)), height); // full block
     EXPECT_EQ(full_rows(characters.glyph(196, height)), 1);      // single horizontal line
     EXPECT_EQ(full_rows(characters.glyph(205, height)), 2);      // double horizontal line
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, CharacterSetHeight, testing::Values(8, 16));
+INSTANTIATE_TEST_SUITE_P(Heights, ConsoleGlyphsHeight, testing::Values(8, 16));
 
-TEST(CharacterSet, MissingFontNamesItsPackageWhenFirstNeeded) {
-    CharacterSet characters("/nonexistent/consolefonts");
+TEST(ConsoleGlyphs, MissingFontEndsTheRunNamingItsPackage) {
+    ConsoleGlyphs fonts("/nonexistent/consolefonts");
     try {
-        characters.glyph('A', 16);
-        FAIL() << "no font, yet a shape";
-    } catch (const MissingFont& missing) {
-        EXPECT_NE(std::string(missing.what()).find("console-setup-linux"), std::string::npos);
+        fonts.glyphs();
+        FAIL() << "no font, yet shapes";
+    } catch (const RunEnded& ended) {
+        EXPECT_EQ(ended.status(), RunStatus::lesson_error);
+        EXPECT_NE(ended.detail().find("console-setup-linux"), std::string::npos);
     }
 }
 

@@ -1,6 +1,7 @@
-#include "console/failure.hpp"
-#include "console/pixel_layout.hpp"
-#include "console/screen.hpp"
+#include "machine/failure.hpp"
+#include "machine/pixel_layout.hpp"
+#include "machine/screen.hpp"
+#include "support/scripted_host.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,9 @@ namespace {
 
 constexpr char full_block = static_cast<char>(219);
 
-class ClearCounter : public ScreenWatcher {
+class ClearCounter : public ScriptedHost {
   public:
-    void on_text(std::string_view) override {}
-    void on_row_advance() override {}
     void on_clear() override { ++clears; }
-    void on_typed_line(std::string_view) override {}
     int clears = 0;
 };
 
@@ -33,21 +31,21 @@ int error_of(const std::function<void()>& action) {
 }
 
 struct ModeSwitch {
-    int mode;
+    ScreenMode mode;
     int width;
 };
 
 class ScreenModeSwitch : public testing::TestWithParam<ModeSwitch> {};
 
 TEST_P(ScreenModeSwitch, ClearsResetsColoursAndHomesTheCursor) {
-    Screen screen(Adapter::colour);
+    ClearCounter host;
+    Screen screen(Adapter::colour, host);
     screen.set_colour(14, 1);
     screen.locate(5, 7);
     screen.print_text("x");
-    ClearCounter watcher;
-    screen.set_watcher(&watcher);
+    host.clears = 0;
     screen.set_screen_mode(GetParam().mode);
-    EXPECT_EQ(watcher.clears, 1);
+    EXPECT_EQ(host.clears, 1);
     EXPECT_EQ(screen.width(), GetParam().width);
     EXPECT_EQ(screen.foreground(), 7);
     EXPECT_EQ(screen.background(), 0);
@@ -57,43 +55,46 @@ TEST_P(ScreenModeSwitch, ClearsResetsColoursAndHomesTheCursor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ScreenModeSwitch,
-                         testing::Values(ModeSwitch{1, 40}, ModeSwitch{2, 80}, ModeSwitch{11, 80}));
+                         testing::Values(ModeSwitch{ScreenMode::graphics_320x200, 40},
+                                         ModeSwitch{ScreenMode::graphics_640x200, 80},
+                                         ModeSwitch{ScreenMode::graphics_640x480, 80}));
 
 TEST(ScreenMode, TheModeInUseChangesNothing) {
-    Screen screen(Adapter::colour);
-    screen.set_screen_mode(2);
+    ClearCounter host;
+    Screen screen(Adapter::colour, host);
+    screen.set_screen_mode(ScreenMode::graphics_640x200);
     screen.locate(3, 4);
     screen.print_text("kept");
-    ClearCounter watcher;
-    screen.set_watcher(&watcher);
-    screen.set_screen_mode(2);
-    EXPECT_EQ(watcher.clears, 0);
+    host.clears = 0;
+    screen.set_screen_mode(ScreenMode::graphics_640x200);
+    EXPECT_EQ(host.clears, 0);
     EXPECT_EQ(screen.character_at(3, 4), 'k');
     EXPECT_EQ(screen.cursor_column(), 8);
 }
 
 TEST(ScreenMode, TextAfterTheFortyColumnModeKeepsFortyColumns) {
-    Screen screen(Adapter::colour);
-    screen.set_screen_mode(1);
-    screen.set_screen_mode(0);
+    ScriptedHost host;
+    Screen screen(Adapter::colour, host);
+    screen.set_screen_mode(ScreenMode::graphics_320x200);
+    screen.set_screen_mode(ScreenMode::text);
     EXPECT_EQ(screen.width(), 40);
     EXPECT_EQ(error_of([&] { screen.locate(1, 41); }), error::illegal_function_call);
 }
 
 TEST(ScreenMode, MonochromeAdapterHasOnlyItsTextMode) {
-    Screen screen(Adapter::mono);
-    for (int mode : {1, 2, 11}) {
+    ScriptedHost host;
+    Screen screen(Adapter::mono, host);
+    for (ScreenMode mode : {ScreenMode::graphics_320x200, ScreenMode::graphics_640x200,
+                            ScreenMode::graphics_640x480}) {
         EXPECT_EQ(error_of([&] { screen.set_screen_mode(mode); }), error::illegal_function_call)
-            << "mode " << mode;
+            << "mode " << static_cast<int>(mode);
     }
-    EXPECT_EQ(error_of([&] { screen.set_screen_mode(0); }), 0);
-    EXPECT_EQ(error_of([&] { Screen(Adapter::colour).set_screen_mode(3); }),
-              error::illegal_function_call);
+    EXPECT_EQ(error_of([&] { screen.set_screen_mode(ScreenMode::text); }), 0);
 }
 
 // Where a character's pixel rows lie, read straight from the bytes.
 struct CellBytes {
-    int mode;
+    ScreenMode mode;
     int row, column;
     std::vector<std::size_t> lit_offsets; // first bytes of the glyph's top pixel rows
     int bytes_per_row;
@@ -104,7 +105,8 @@ class ScreenGraphicsText : public testing::TestWithParam<CellBytes> {};
 
 TEST_P(ScreenGraphicsText, DrawsTheGlyphIntoPixelMemory) {
     const CellBytes& cell = GetParam();
-    Screen screen(Adapter::colour);
+    ScriptedHost host;
+    Screen screen(Adapter::colour, host);
     screen.set_screen_mode(cell.mode);
     screen.locate(cell.row, cell.column);
     screen.print_text(std::string(1, full_block));
@@ -122,29 +124,47 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, ScreenGraphicsText,
     testing::Values(
         // 640 x 200: pixel rows 8, 9, 10 of text row 2 lie at 320, 8192 + 320 and 400.
-        CellBytes{2, 2, 3, {4 * 80 + 2, 8192 + 4 * 80 + 2, 5 * 80 + 2}, 1, &Screen::colour_memory},
+        CellBytes{ScreenMode::graphics_640x200,
+                  2,
+                  3,
+                  {4 * 80 + 2, 8192 + 4 * 80 + 2, 5 * 80 + 2},
+                  1,
+                  &Screen::colour_memory},
         // 320 x 200: two bytes a cell, colour 3 in every pixel.
-        CellBytes{1, 1, 2, {0 + 2, 8192 + 2, 80 + 2}, 2, &Screen::colour_memory},
+        CellBytes{ScreenMode::graphics_320x200,
+                  1,
+                  2,
+                  {0 + 2, 8192 + 2, 80 + 2},
+                  2,
+                  &Screen::colour_memory},
         // 640 x 480: rows in order, 16 of them a text row.
-        CellBytes{11, 2, 1, {16 * 80, 17 * 80, 31 * 80}, 1, &Screen::vga_memory}));
+        CellBytes{ScreenMode::graphics_640x480,
+                  2,
+                  1,
+                  {16 * 80, 17 * 80, 31 * 80},
+                  1,
+                  &Screen::vga_memory}));
 
 TEST(ScreenGraphicsText, ScrollingMovesThePixelRows) {
-    Screen screen(Adapter::colour);
-    screen.set_screen_mode(2);
+    ScriptedHost host;
+    Screen screen(Adapter::colour, host);
+    screen.set_screen_mode(ScreenMode::graphics_640x200);
     screen.locate(25, 1);
     screen.print_text(std::string(1, full_block));
     screen.print_line_end();
     const auto& memory = screen.colour_memory();
     for (int y = 0; y < 200; ++y) {
         bool in_row_24 = y >= 23 * 8 && y < 24 * 8;
-        EXPECT_EQ(pixel_layout::pixel_at(memory, 2, 0, y), in_row_24 ? 1 : 0) << "pixel row " << y;
+        EXPECT_EQ(pixel_layout::pixel_at(memory, ScreenMode::graphics_640x200, 0, y),
+                  in_row_24 ? 1 : 0)
+            << "pixel row " << y;
     }
     EXPECT_EQ(screen.character_at(24, 1), 219);
     EXPECT_EQ(screen.character_at(25, 1), ' ');
 }
 
 struct ColourSetting {
-    int mode;
+    ScreenMode mode;
     std::optional<int> first, second;
     int error;
 };
@@ -153,24 +173,30 @@ class ScreenGraphicsColour : public testing::TestWithParam<ColourSetting> {};
 
 TEST_P(ScreenGraphicsColour, RangesByMode) {
     const ColourSetting& setting = GetParam();
-    Screen screen(Adapter::colour);
+    ScriptedHost host;
+    Screen screen(Adapter::colour, host);
     screen.set_screen_mode(setting.mode);
     EXPECT_EQ(error_of([&] { screen.set_colour(setting.first, setting.second); }), setting.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, ScreenGraphicsColour,
-    testing::Values(ColourSetting{2, 7, std::nullopt, error::illegal_function_call},
-                    ColourSetting{2, std::nullopt, 0, error::illegal_function_call},
-                    ColourSetting{2, std::nullopt, std::nullopt, 0}, ColourSetting{1, 15, 255, 0},
-                    ColourSetting{1, 16, std::nullopt, error::illegal_function_call},
-                    ColourSetting{1, std::nullopt, 256, error::illegal_function_call},
-                    ColourSetting{11, 31, 15, 0},
-                    ColourSetting{11, std::nullopt, 16, error::illegal_function_call}));
+    testing::Values(
+        ColourSetting{ScreenMode::graphics_640x200, 7, std::nullopt, error::illegal_function_call},
+        ColourSetting{ScreenMode::graphics_640x200, std::nullopt, 0, error::illegal_function_call},
+        ColourSetting{ScreenMode::graphics_640x200, std::nullopt, std::nullopt, 0},
+        ColourSetting{ScreenMode::graphics_320x200, 15, 255, 0},
+        ColourSetting{ScreenMode::graphics_320x200, 16, std::nullopt, error::illegal_function_call},
+        ColourSetting{ScreenMode::graphics_320x200, std::nullopt, 256,
+                      error::illegal_function_call},
+        ColourSetting{ScreenMode::graphics_640x480, 31, 15, 0},
+        ColourSetting{ScreenMode::graphics_640x480, std::nullopt, 16,
+                      error::illegal_function_call}));
 
 TEST(ScreenGraphicsColour, MediumResolutionTakesBackgroundAndPalette) {
-    Screen screen(Adapter::colour);
-    screen.set_screen_mode(1);
+    ScriptedHost host;
+    Screen screen(Adapter::colour, host);
+    screen.set_screen_mode(ScreenMode::graphics_320x200);
     EXPECT_EQ(screen.graphics_background(), 0);
     EXPECT_EQ(screen.palette(), 1);
     screen.set_colour(7, 0); // what the pager leaves behind
@@ -183,8 +209,9 @@ TEST(ScreenGraphicsColour, MediumResolutionTakesBackgroundAndPalette) {
 
 // Black on light grey in the two-colour 640 x 480 mode: dark text on lit cells.
 TEST(ScreenGraphicsColour, HighResolutionBarIsDrawnInverse) {
-    Screen screen(Adapter::colour);
-    screen.set_screen_mode(11);
+    ScriptedHost host;
+    Screen screen(Adapter::colour, host);
+    screen.set_screen_mode(ScreenMode::graphics_640x480);
     screen.set_colour(0, 7);
     screen.print_text(std::string(1, full_block) + " ");
     const auto& memory = screen.vga_memory();
@@ -195,7 +222,8 @@ TEST(ScreenGraphicsColour, HighResolutionBarIsDrawnInverse) {
 }
 
 TEST(ScreenImage, LoadsFromOffsetZeroAndDropsWhatDoesNotFit) {
-    Screen screen(Adapter::colour);
+    ScriptedHost host;
+    Screen screen(Adapter::colour, host);
     std::string image(5000, 'M');
     uint64_t before = screen.generation();
     screen.load_screen_image(Adapter::mono, image);

@@ -1,4 +1,6 @@
 #include "frontends/terminal/terminal_keys.hpp"
+#include "machine/keyboard.hpp"
+#include "machine/run_end.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +11,33 @@
 namespace tovek {
 namespace {
 
-std::string scan(int code) {
+// Keys written as the test reads them: a character as itself, a key without one by its scan
+// code.
+std::string scan(uint8_t code) {
     return {'\0', static_cast<char>(code)};
+}
+
+std::string written(Key key) {
+    return key.has_character() ? std::string(1, static_cast<char>(key.character))
+                               : scan(key.scan_code);
 }
 
 std::vector<std::string> keys_of(KeyDecoder& decoder, std::string_view bytes) {
     decoder.feed(bytes);
     std::vector<std::string> keys;
-    while (std::optional<std::string> key = decoder.next_key()) {
-        keys.push_back(*key);
+    while (std::optional<Key> key = decoder.next_key()) {
+        keys.push_back(written(*key));
     }
     return keys;
 }
+
+// A key or nothing from the terminal, as the test writes keys; "" for nothing.
+std::string taken(TerminalKeys& keys, std::optional<std::chrono::milliseconds> timeout) {
+    std::optional<Key> key = keys.take_key(timeout);
+    return key ? written(*key) : "";
+}
+
+constexpr std::chrono::milliseconds poll_wait = Keyboard::poll_wait;
 
 struct DecodeCase {
     std::string bytes;
@@ -34,18 +51,29 @@ TEST(KeyDecoder, TurnsTerminalSequencesIntoPcKeys) {
         {"\x7f\b", {"\b", "\b"}},
         {"\t\x01", {"\t", "\x01"}},
         // Arrows in both cursor-key modes, and with modifiers (which the PC keys ignore).
-        {"\x1b[A\x1b[B\x1b[C\x1b[D", {scan(72), scan(80), scan(77), scan(75)}},
-        {"\x1bOA\x1bOD", {scan(72), scan(75)}},
-        {"\x1b[1;5C\x1b[1;2D", {scan(77), scan(75)}},
+        {"\x1b[A\x1b[B\x1b[C\x1b[D",
+         {scan(scan_code::up_arrow), scan(scan_code::down_arrow), scan(scan_code::right_arrow),
+          scan(scan_code::left_arrow)}},
+        {"\x1bOA\x1bOD", {scan(scan_code::up_arrow), scan(scan_code::left_arrow)}},
+        {"\x1b[1;5C\x1b[1;2D", {scan(scan_code::right_arrow), scan(scan_code::left_arrow)}},
         // Home, End, Ins, Del, PgUp, PgDn in their several spellings.
-        {"\x1b[H\x1bOH\x1b[1~\x1b[7~", {scan(71), scan(71), scan(71), scan(71)}},
-        {"\x1b[F\x1bOF\x1b[4~\x1b[8~", {scan(79), scan(79), scan(79), scan(79)}},
-        {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {scan(82), scan(83), scan(73), scan(81)}},
+        {"\x1b[H\x1bOH\x1b[1~\x1b[7~",
+         {scan(scan_code::home), scan(scan_code::home), scan(scan_code::home),
+          scan(scan_code::home)}},
+        {"\x1b[F\x1bOF\x1b[4~\x1b[8~",
+         {scan(scan_code::end), scan(scan_code::end), scan(scan_code::end), scan(scan_code::end)}},
+        {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+         {scan(scan_code::insert), scan(scan_code::delete_key), scan(scan_code::page_up),
+          scan(scan_code::page_down)}},
         // F1..F10: SS3, the numbered forms, the Linux console's, with a modifier.
-        {"\x1bOP\x1bOQ\x1bOR\x1bOS", {scan(59), scan(60), scan(61), scan(62)}},
-        {"\x1b[11~\x1b[15~\x1b[17~\x1b[21~", {scan(59), scan(63), scan(64), scan(68)}},
-        {"\x1b[[A\x1b[[E", {scan(59), scan(63)}},
-        {"\x1b[1;2P", {scan(59)}},
+        {"\x1bOP\x1bOQ\x1bOR\x1bOS",
+         {scan(scan_code::f1), scan(scan_code::f1 + 1), scan(scan_code::f1 + 2),
+          scan(scan_code::f1 + 3)}},
+        {"\x1b[11~\x1b[15~\x1b[17~\x1b[21~",
+         {scan(scan_code::f1), scan(scan_code::f1 + 4), scan(scan_code::f1 + 5),
+          scan(scan_code::f10)}},
+        {"\x1b[[A\x1b[[E", {scan(scan_code::f1), scan(scan_code::f1 + 4)}},
+        {"\x1b[1;2P", {scan(scan_code::f1)}},
         // The keypad in application mode types its characters.
         {"\x1bOp\x1bOy\x1bOk\x1bOM", {"0", "9", "+", "\r"}},
         // Sequences without a PC key are swallowed whole, never typed.
@@ -53,7 +81,7 @@ TEST(KeyDecoder, TurnsTerminalSequencesIntoPcKeys) {
         {"\x1b[<0;12;5M\x1b[I\x1b[99~", {}},
         // Esc before a key that is no sequence is Esc, then that key.
         {"\x1bx", {"\x1b", "x"}},
-        {"\x1b\x1b[A", {"\x1b", scan(72)}},
+        {"\x1b\x1b[A", {"\x1b", scan(scan_code::up_arrow)}},
         // Typed characters beyond ASCII become their code page byte, or nothing.
         {"\xc3\xa9\xc3\x87", {"\x82", "\x80"}},
         {"\xe2\x82\xac\xe2\x98\xba", {}},
@@ -71,7 +99,7 @@ TEST(KeyDecoder, HoldsAnEscapeUntilTheSequenceEndsOrTheWaitIsOver) {
     EXPECT_TRUE(keys_of(decoder, "\x1b").empty());
     EXPECT_TRUE(decoder.holds_partial());
     EXPECT_TRUE(keys_of(decoder, "[1;").empty());
-    EXPECT_EQ(keys_of(decoder, "5A"), std::vector<std::string>{scan(72)});
+    EXPECT_EQ(keys_of(decoder, "5A"), std::vector<std::string>{scan(scan_code::up_arrow)});
 
     EXPECT_TRUE(keys_of(decoder, "\x1b").empty());
     decoder.stop_waiting();
@@ -86,10 +114,11 @@ TEST(KeyDecoder, HoldsAnEscapeUntilTheSequenceEndsOrTheWaitIsOver) {
 }
 
 TEST(KeyDecoder, TriesTheTerminalsDescribedSequencesFirst) {
-    KeyDecoder decoder({{"\x1b[Y", scan(59)}, {"\x1bXY", scan(60)}});
-    EXPECT_EQ(keys_of(decoder, "\x1b[Y"), std::vector<std::string>{scan(59)});
+    KeyDecoder decoder({{"\x1b[Y", Key::without_character(scan_code::f1)},
+                        {"\x1bXY", Key::without_character(scan_code::f1 + 1)}});
+    EXPECT_EQ(keys_of(decoder, "\x1b[Y"), std::vector<std::string>{scan(scan_code::f1)});
     EXPECT_TRUE(keys_of(decoder, "\x1bX").empty()); // could still become F2
-    EXPECT_EQ(keys_of(decoder, "Y"), std::vector<std::string>{scan(60)});
+    EXPECT_EQ(keys_of(decoder, "Y"), std::vector<std::string>{scan(scan_code::f1 + 1)});
 }
 
 // TerminalKeys over a pipe, standing in for the terminal.
@@ -118,11 +147,11 @@ TEST_F(TerminalKeysTest, WaitsForKeysAndTellsALoneEscFromASequence) {
         return true;
     });
     type("\x1bOPz\x1b");
-    EXPECT_EQ(keys.wait_key(), scan(59));
-    EXPECT_EQ(keys.wait_key(), "z");
-    EXPECT_EQ(keys.wait_key(), "\x1b"); // after the short wait, nothing followed it
+    EXPECT_EQ(taken(keys, std::nullopt), scan(scan_code::f1));
+    EXPECT_EQ(taken(keys, std::nullopt), "z");
+    EXPECT_EQ(taken(keys, std::nullopt), "\x1b"); // after the short wait, nothing followed it
     EXPECT_GT(waits, 0);
-    EXPECT_EQ(keys.poll_key(), ""); // nothing typed: the poll gives up
+    EXPECT_EQ(taken(keys, poll_wait), ""); // nothing typed: the poll gives up
 }
 
 TEST_F(TerminalKeysTest, DropsKeysTypedWhileTheScreenCannotBeSeen) {
@@ -130,20 +159,25 @@ TEST_F(TerminalKeysTest, DropsKeysTypedWhileTheScreenCannotBeSeen) {
     bool screen_seen = false;
     keys.set_before_wait([&screen_seen] { return screen_seen; });
     type("blind");
-    EXPECT_EQ(keys.poll_key(), "");
+    EXPECT_EQ(taken(keys, poll_wait), "");
     screen_seen = true;
     type("s");
-    EXPECT_EQ(keys.wait_key(), "s");
+    EXPECT_EQ(taken(keys, std::nullopt), "s");
 }
 
 TEST_F(TerminalKeysTest, StopsWaitingWhenInterruptedOrTheTerminalIsGone) {
     TerminalKeys keys(ends_[0], KeyDecoder(), &interrupted_);
     interrupted_ = 1;
-    EXPECT_THROW(keys.poll_key(), KeyWaitInterrupted);
+    try {
+        keys.take_key(poll_wait);
+        ADD_FAILURE() << "a stop asked for, yet a wait";
+    } catch (const RunEnded& ended) {
+        EXPECT_EQ(ended.status(), RunStatus::interrupted);
+    }
     interrupted_ = 0;
     close(ends_[1]);
     ends_[1] = -1;
-    EXPECT_THROW(keys.wait_key(), KeyWaitInterrupted);
+    EXPECT_THROW(keys.take_key(std::nullopt), RunEnded);
 }
 
 } // namespace

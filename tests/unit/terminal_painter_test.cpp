@@ -1,6 +1,6 @@
 #include "frontends/terminal/terminal_painter.hpp"
 
-#include "console/code_page.hpp"
+#include "machine/code_page.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "console/text.hpp"
+#include "machine/text.hpp"
 
-#include "console/failure.hpp"
+#include "machine/failure.hpp"
 #include "support/failure_number.hpp"
 
 #include <gtest/gtest.h>

@@ -1,23 +1,25 @@
 #include "frontends/headless/headless_keys.hpp"
 
+#include "machine/run_end.hpp"
+
 #include <cerrno>
 #include <unistd.h>
 
 namespace tovek {
 
+void HeadlessKeys::end_if_stopped() const {
+    if (*stop_requested_) {
+        throw RunEnded(RunStatus::interrupted);
+    }
+}
+
 int HeadlessKeys::peek_byte() {
     while (at_ == size_ && !ended_) {
-        if (before_wait_) {
-            before_wait_();
-        }
-        if (interrupted_ && *interrupted_) {
-            throw KeyWaitInterrupted(); // a stop that came before the wait began
-        }
+        end_if_stopped(); // a stop that came before the wait began
+        before_read_();
         ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
         if (got < 0 && errno == EINTR) {
-            if (interrupted_ && *interrupted_) {
-                throw KeyWaitInterrupted();
-            }
+            end_if_stopped();
             continue;
         }
         if (got <= 0) {
@@ -38,11 +40,11 @@ int HeadlessKeys::next_byte() {
     return byte;
 }
 
-std::string HeadlessKeys::wait_key() {
+Key HeadlessKeys::next_key() {
     for (;;) {
         int byte = next_byte();
         if (byte < 0) {
-            throw InputEnded();
+            throw RunEnded(RunStatus::input_ended);
         }
         bool pair_end = after_carriage_return_ && byte == '\n';
         after_carriage_return_ = byte == '\r';
@@ -52,19 +54,19 @@ std::string HeadlessKeys::wait_key() {
         switch (byte) {
         case '\r':
         case '\n':
-            return key::enter;
+            return keys::enter;
         case 8:
         case 127:
-            return key::backspace;
+            return keys::backspace;
         case 0: {
             int scan = next_byte();
             if (scan < 0) {
-                throw InputEnded();
+                throw RunEnded(RunStatus::input_ended);
             }
-            return std::string(1, '\0') + static_cast<char>(scan);
+            return Key::without_character(static_cast<uint8_t>(scan));
         }
         default:
-            return std::string(1, static_cast<char>(byte));
+            return Key::typed(static_cast<char>(byte));
         }
     }
 }

@@ -1,33 +1,34 @@
 #pragma once
 
-#include "console/keyboard.hpp"
+#include "machine/key.hpp"
 
 #include <csignal>
-#include <cstdio>
+#include <cstddef>
 #include <functional>
-#include <string>
 
 namespace tovek {
 
 // Keys from a byte stream: 13 or 10 is Enter (CR LF once), 8 and 127 Backspace, 27 Esc, 0 and
-// one more byte a key without a character; every other byte its own key.
-class HeadlessKeys : public KeySource {
+// one more byte a key without a character; every other byte its own key. When the bytes run
+// out the run ends (input ended); a stop asked for meanwhile ends it as interrupted.
+// `before_read` runs before every read of the stream, that is whenever the keys typed ahead
+// have all been taken.
+class HeadlessKeys {
   public:
-    HeadlessKeys(int fd, const volatile std::sig_atomic_t* interrupted,
-                 std::function<void()> before_wait)
-        : fd_(fd), interrupted_(interrupted), before_wait_(std::move(before_wait)) {}
+    HeadlessKeys(int fd, const volatile std::sig_atomic_t* stop_requested,
+                 std::function<void()> before_read)
+        : fd_(fd), stop_requested_(stop_requested), before_read_(std::move(before_read)) {}
 
-    std::string wait_key() override;
-    // A script's keys are all there is: a poll takes the next one, waiting if need be.
-    std::string poll_key() override { return wait_key(); }
+    Key next_key();
 
   private:
     int next_byte(); // -1 at the end of the input
     int peek_byte();
+    void end_if_stopped() const;
 
     int fd_;
-    const volatile std::sig_atomic_t* interrupted_;
-    std::function<void()> before_wait_;
+    const volatile std::sig_atomic_t* stop_requested_;
+    std::function<void()> before_read_;
     char buffer_[4096];
     std::size_t size_ = 0;
     std::size_t at_ = 0;

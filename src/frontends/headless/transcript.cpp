@@ -1,7 +1,7 @@
 #include "frontends/headless/transcript.hpp"
 
-#include "console/code_page.hpp"
-#include "core/interpreter_state.hpp"
+#include "machine/code_page.hpp"
+#include "machine/run_end.hpp"
 
 namespace tovek {
 
@@ -29,10 +29,6 @@ void Transcript::on_row_advance() {
 
 void Transcript::on_clear() {
     keep("\f");
-}
-
-void Transcript::on_typed_line(std::string_view line) {
-    on_text(line);
 }
 
 bool Transcript::write_kept() {

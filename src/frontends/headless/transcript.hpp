@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/screen.hpp"
+#include <string_view>
 
 #include <cstdio>
 #include <string>
@@ -11,14 +11,13 @@ namespace tovek {
 // for a clear; positioning and colours write nothing. It is kept and written in large pieces;
 // when its reader has gone (a closed pipe) the run ends at the next write, quietly and with
 // status 1, since it did not reach the lesson's end.
-class Transcript : public ScreenWatcher {
+class Transcript {
   public:
     explicit Transcript(std::FILE* out) : out_(out) {}
 
-    void on_text(std::string_view text) override;
-    void on_row_advance() override;
-    void on_clear() override;
-    void on_typed_line(std::string_view line) override;
+    void on_text(std::string_view text);
+    void on_row_advance();
+    void on_clear();
 
     // Writes what is kept, before a wait for a key; ends the run when the reader has gone.
     void flush();

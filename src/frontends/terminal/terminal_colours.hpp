@@ -1,7 +1,7 @@
 #pragma once
 
-#include "console/screen.hpp"
-#include "frontends/pc_colours.hpp"
+#include "machine/pc_colours.hpp"
+#include "machine/screen.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,16 +1,16 @@
 #include "frontends/terminal/terminal_display.hpp"
 
-#include "console/code_page.hpp"
 #include "frontends/terminal/terminal_picture.hpp"
+#include "machine/code_page.hpp"
 
 namespace tovek {
 
 namespace {
-std::string graphics_words(int mode) {
+std::string graphics_words(ScreenMode mode) {
     switch (mode) {
-    case 1:
+    case ScreenMode::graphics_320x200:
         return "320×200 graphics";
-    case 2:
+    case ScreenMode::graphics_640x200:
         return "640×200 graphics";
     default:
         return "640×480 graphics";
@@ -55,7 +55,9 @@ Frame TerminalDisplay::cell_frame() const {
             }
         }
     }
-    frame.cursor = CellPosition{screen_.cursor_row() - 1, screen_.cursor_column() - 1};
+    if (screen_.reading_typed_line()) {
+        frame.cursor = CellPosition{screen_.cursor_row() - 1, screen_.cursor_column() - 1};
+    }
     return frame;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "console/screen.hpp"
 #include "frontends/terminal/terminal_painter.hpp"
 #include "frontends/terminal/terminal_session.hpp"
+#include "machine/screen.hpp"
 
 #include <chrono>
 #include <optional>
@@ -14,7 +14,7 @@ namespace tovek {
 // a picture when the terminal is large enough (as the characters written there otherwise),
 // and a status line under them. It repaints before every wait for a key, and now and then
 // while a lesson writes a lot without waiting.
-class TerminalDisplay : public ScreenWatcher {
+class TerminalDisplay {
   public:
     TerminalDisplay(TerminalSession& session, ColourDepth depth, const Screen& screen)
         : session_(session), depth_(depth), painter_(depth), screen_(screen) {}
@@ -29,11 +29,6 @@ class TerminalDisplay : public ScreenWatcher {
     // A repaint when the last one is a while ago (or the terminal was resized or resumed).
     void refresh_now_and_then();
 
-    void on_text(std::string_view) override { refresh_now_and_then(); }
-    void on_row_advance() override { refresh_now_and_then(); }
-    void on_clear() override { refresh_now_and_then(); }
-    void on_typed_line(std::string_view) override {}
-
   private:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds output_repaint_interval{40};
@@ -41,7 +36,7 @@ class TerminalDisplay : public ScreenWatcher {
     // What a picture was drawn from; the same again gives the same picture.
     struct PictureSource {
         uint64_t generation = 0;
-        int mode = 0;
+        ScreenMode mode = ScreenMode::text;
         int palette = 0;
         int background = 0;
         TerminalSize cells;

@@ -17,16 +17,18 @@ std::optional<std::string> capability(const char* name) {
 }
 
 std::vector<KeySequence> described_keys() {
-    const std::array<std::pair<const char*, int>, 20> keys = {{
-        {"kf1", 59},   {"kf2", 60},   {"kf3", 61},   {"kf4", 62},   {"kf5", 63},
-        {"kf6", 64},   {"kf7", 65},   {"kf8", 66},   {"kf9", 67},   {"kf10", 68},
-        {"kcuu1", 72}, {"kcud1", 80}, {"kcub1", 75}, {"kcuf1", 77}, {"khome", 71},
-        {"kend", 79},  {"kpp", 73},   {"knp", 81},   {"kich1", 82}, {"kdch1", 83},
+    using namespace scan_code;
+    const std::array<std::pair<const char*, uint8_t>, 20> keys = {{
+        {"kf1", f1},           {"kf2", f1 + 1},        {"kf3", f1 + 2},     {"kf4", f1 + 3},
+        {"kf5", f1 + 4},       {"kf6", f1 + 5},        {"kf7", f1 + 6},     {"kf8", f1 + 7},
+        {"kf9", f1 + 8},       {"kf10", f10},          {"kcuu1", up_arrow}, {"kcud1", down_arrow},
+        {"kcub1", left_arrow}, {"kcuf1", right_arrow}, {"khome", home},     {"kend", end},
+        {"kpp", page_up},      {"knp", page_down},     {"kich1", insert},   {"kdch1", delete_key},
     }};
     std::vector<KeySequence> sequences;
     for (const auto& [name, scan_code] : keys) {
         if (std::optional<std::string> bytes = capability(name)) {
-            sequences.push_back({*bytes, {'\0', static_cast<char>(scan_code)}});
+            sequences.push_back({*bytes, Key::without_character(scan_code)});
         }
     }
     return sequences;

@@ -1,7 +1,7 @@
 #include "frontends/terminal/terminal_key_decoder.hpp"
 
-#include "console/code_page.hpp"
-#include "console/keyboard.hpp"
+#include "machine/code_page.hpp"
+#include "machine/key.hpp"
 
 #include <cstdint>
 
@@ -9,10 +9,6 @@ namespace tovek {
 
 namespace {
 constexpr char escape = '\x1b';
-
-std::string scan_code_key(int scan_code) {
-    return {'\0', static_cast<char>(scan_code)};
-}
 
 bool is_parameter_byte(unsigned char byte) {
     return byte >= 0x30 && byte <= 0x3F;
@@ -27,57 +23,57 @@ bool is_final_byte(unsigned char byte) {
 }
 
 // Arrows, Home and End, and F1 to F4, which end both kinds of sequence the same way.
-std::optional<int> scan_code_of_final(char final) {
+std::optional<uint8_t> scan_code_of_final(char final) {
     switch (final) {
     case 'A':
-        return 72;
+        return scan_code::up_arrow;
     case 'B':
-        return 80;
+        return scan_code::down_arrow;
     case 'C':
-        return 77;
+        return scan_code::right_arrow;
     case 'D':
-        return 75;
+        return scan_code::left_arrow;
     case 'H':
-        return 71;
+        return scan_code::home;
     case 'F':
-        return 79;
+        return scan_code::end;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-        return 59 + (final - 'P');
+        return static_cast<uint8_t>(scan_code::f1 + (final - 'P'));
     default:
         return std::nullopt;
     }
 }
 
 // The number before the first ";" of "ESC [ number ~" sequences.
-std::optional<int> scan_code_of_numbered(int number) {
+std::optional<uint8_t> scan_code_of_numbered(int number) {
     if (number >= 11 && number <= 15) {
-        return 59 + (number - 11); // F1..F5
+        return static_cast<uint8_t>(scan_code::f1 + (number - 11)); // F1..F5
     }
     if (number >= 17 && number <= 21) {
-        return 64 + (number - 17); // F6..F10
+        return static_cast<uint8_t>(scan_code::f1 + 5 + (number - 17)); // F6..F10
     }
     switch (number) {
     case 1:
     case 7:
-        return 71; // Home
+        return scan_code::home;
     case 2:
-        return 82; // Ins
+        return scan_code::insert;
     case 3:
-        return 83; // Del
+        return scan_code::delete_key;
     case 4:
     case 8:
-        return 79; // End
+        return scan_code::end;
     case 5:
-        return 73; // PgUp
+        return scan_code::page_up;
     case 6:
-        return 81; // PgDn
+        return scan_code::page_down;
     case 23:
-        return 133; // F11
+        return scan_code::f11;
     case 24:
-        return 134; // F12
+        return scan_code::f12;
     default:
         return std::nullopt;
     }
@@ -146,7 +142,8 @@ KeyDecoder::Decoded KeyDecoder::decode_control_sequence() const {
         }
         char final = pending_[3];
         if (final >= 'A' && final <= 'E') {
-            return {Match::key, 4, scan_code_key(59 + (final - 'A'))};
+            return {Match::key, 4,
+                    Key::without_character(static_cast<uint8_t>(scan_code::f1 + (final - 'A')))};
         }
         return {Match::ignored, 4};
     }
@@ -165,19 +162,19 @@ KeyDecoder::Decoded KeyDecoder::decode_control_sequence() const {
     if (!is_final_byte(final)) {
         return {Match::ignored, at}; // broken off: the odd byte is read on its own
     }
-    std::optional<int> scan_code;
+    std::optional<uint8_t> scan_code;
     if (final == '~') {
         scan_code = scan_code_of_numbered(
             leading_number(std::string_view(pending_).substr(2, parameters_end - 2)));
     } else if (final == 'Z') {
-        scan_code = 15; // Shift-Tab
+        scan_code = scan_code::shift_tab;
     } else {
         scan_code = scan_code_of_final(static_cast<char>(final));
     }
     if (!scan_code) {
         return {Match::ignored, at + 1};
     }
-    return {Match::key, at + 1, scan_code_key(*scan_code)};
+    return {Match::key, at + 1, Key::without_character(*scan_code)};
 }
 
 KeyDecoder::Decoded KeyDecoder::decode_single_shift() const {
@@ -193,13 +190,13 @@ KeyDecoder::Decoded KeyDecoder::decode_single_shift() const {
         return {Match::ignored, at};
     }
     if (final == 'M') {
-        return {Match::key, at + 1, key::enter}; // the keypad's Enter
+        return {Match::key, at + 1, keys::enter}; // the keypad's Enter
     }
     if (std::optional<char> character = keypad_character(final)) {
-        return {Match::key, at + 1, std::string(1, *character)};
+        return {Match::key, at + 1, Key::typed(*character)};
     }
-    if (std::optional<int> scan_code = scan_code_of_final(final)) {
-        return {Match::key, at + 1, scan_code_key(*scan_code)};
+    if (std::optional<uint8_t> scan_code = scan_code_of_final(final)) {
+        return {Match::key, at + 1, Key::without_character(*scan_code)};
     }
     return {Match::ignored, at + 1};
 }
@@ -217,7 +214,7 @@ KeyDecoder::Decoded KeyDecoder::decode_escape() const {
     case 'O':
         return decode_single_shift();
     default:
-        return {Match::key, 1, key::escape}; // Esc, then the next key on its own
+        return {Match::key, 1, keys::escape}; // Esc, then the next key on its own
     }
 }
 
@@ -235,11 +232,8 @@ KeyDecoder::Decoded KeyDecoder::decode_character() const {
             return {Match::ignored, at};
         }
     }
-    std::string_view typed = std::string_view(pending_).substr(0, length);
-    for (int byte = 128; byte < 256; ++byte) {
-        if (utf8_of(static_cast<uint8_t>(byte)) == typed) {
-            return {Match::key, length, std::string(1, static_cast<char>(byte))};
-        }
+    if (std::optional<uint8_t> byte = typed_byte_of(std::string_view(pending_).substr(0, length))) {
+        return {Match::key, length, Key::typed(static_cast<char>(*byte))};
     }
     return {Match::ignored, length};
 }
@@ -251,21 +245,21 @@ KeyDecoder::Decoded KeyDecoder::decode() const {
         return decode_escape();
     case '\r':
     case '\n':
-        return {Match::key, 1, key::enter};
+        return {Match::key, 1, keys::enter};
     case 8:
     case 127:
-        return {Match::key, 1, key::backspace};
+        return {Match::key, 1, keys::backspace};
     case 0:
         return {Match::ignored, 1}; // would read as the start of a scan code
     default:
         if (first < 0x80) {
-            return {Match::key, 1, std::string(1, static_cast<char>(first))};
+            return {Match::key, 1, Key::typed(static_cast<char>(first))};
         }
         return decode_character();
     }
 }
 
-std::optional<std::string> KeyDecoder::next_key() {
+std::optional<Key> KeyDecoder::next_key() {
     while (!pending_.empty()) {
         Decoded decoded = decode();
         if (decoded.match == Match::partial) {
@@ -276,7 +270,7 @@ std::optional<std::string> KeyDecoder::next_key() {
             bool lone_escape = pending_[0] == escape;
             pending_.erase(0, 1);
             if (lone_escape) {
-                return key::escape;
+                return keys::escape;
             }
             continue;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "machine/key.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +13,7 @@ namespace tovek {
 // A key's byte sequence as the terminal sends it, and the PC key it stands for.
 struct KeySequence {
     std::string bytes;
-    std::string key;
+    Key key;
 };
 
 // Turns the bytes a terminal sends into PC keys: characters as themselves, Enter, Backspace,
@@ -26,7 +28,7 @@ class KeyDecoder {
 
     void feed(std::string_view bytes) { pending_ += bytes; }
     // The next whole key; nothing when the bytes so far are no key yet.
-    std::optional<std::string> next_key();
+    std::optional<Key> next_key();
     // Bytes are held that may begin a longer sequence (an Esc, or part of a character).
     bool holds_partial() const { return !pending_.empty(); }
     // The terminal said no more in time: a held Esc is the Esc key, a broken character is
@@ -36,11 +38,11 @@ class KeyDecoder {
   private:
     enum class Match { key, ignored, partial };
     struct Decoded {
-        Decoded(Match match, std::size_t length = 0, std::string key = "")
-            : match(match), length(length), key(std::move(key)) {}
+        Decoded(Match match, std::size_t length = 0, Key key = {})
+            : match(match), length(length), key(key) {}
         Match match;
         std::size_t length;
-        std::string key;
+        Key key;
     };
 
     Decoded decode() const;

@@ -1,5 +1,7 @@
 #include "frontends/terminal/terminal_keys.hpp"
 
+#include "machine/run_end.hpp"
+
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
@@ -23,25 +25,25 @@ void TerminalKeys::read_waiting_bytes() {
         return;
     }
     if (got <= 0) {
-        throw KeyWaitInterrupted(); // the terminal has gone away
+        throw RunEnded(RunStatus::interrupted); // the terminal has gone away
     }
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
 }
 
-std::optional<std::string> TerminalKeys::take_key(int wait_ms) {
-    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
+std::optional<Key> TerminalKeys::take_key(std::optional<std::chrono::milliseconds> wait) {
+    Clock::time_point deadline = Clock::now() + wait.value_or(std::chrono::milliseconds(0));
     for (;;) {
-        if (interrupted_ && *interrupted_) {
-            throw KeyWaitInterrupted();
+        if (*interrupted_) {
+            throw RunEnded(RunStatus::interrupted);
         }
         bool screen_seen = !before_wait_ || before_wait_();
-        while (std::optional<std::string> key = decoder_.next_key()) {
+        while (std::optional<Key> key = decoder_.next_key()) {
             if (screen_seen) {
                 return key;
             }
         }
         bool held = decoder_.holds_partial();
-        int timeout = held ? escape_wait_ms : wait_ms < 0 ? -1 : milliseconds_until(deadline);
+        int timeout = held ? escape_wait_ms : !wait ? -1 : milliseconds_until(deadline);
         pollfd watched{fd_, POLLIN, 0};
         int ready = ::poll(&watched, 1, timeout);
         if (ready > 0) {
@@ -51,17 +53,9 @@ std::optional<std::string> TerminalKeys::take_key(int wait_ms) {
         } else if (ready == 0) {
             return std::nullopt;
         } else if (errno != EINTR) {
-            throw KeyWaitInterrupted();
+            throw RunEnded(RunStatus::interrupted);
         }
     }
-}
-
-std::string TerminalKeys::wait_key() {
-    return *take_key(-1);
-}
-
-std::string TerminalKeys::poll_key() {
-    return take_key(poll_wait_ms).value_or("");
 }
 
 } // namespace tovek

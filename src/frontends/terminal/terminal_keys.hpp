@@ -1,8 +1,9 @@
 #pragma once
 
-#include "console/keyboard.hpp"
 #include "frontends/terminal/terminal_key_decoder.hpp"
+#include "machine/key.hpp"
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -10,12 +11,11 @@
 
 namespace tovek {
 
-// The student's keys from the terminal. Every wait blocks in poll(2): a wait for a key until
-// one comes or a signal arrives, a poll for at most a tenth of a second, and an Esc is held a
-// moment to see whether a sequence follows it.
-class TerminalKeys : public KeySource {
+// The student's keys from the terminal. Every wait blocks in poll(2) until a key comes, the
+// time is up or a signal arrives, and an Esc is held a moment to see whether a sequence follows
+// it. A stop asked for, or a terminal that has gone away, ends the run as interrupted.
+class TerminalKeys {
   public:
-    static constexpr int poll_wait_ms = 100;
     static constexpr int escape_wait_ms = 50;
 
     TerminalKeys(int fd, KeyDecoder decoder, const volatile std::sig_atomic_t* interrupted)
@@ -27,12 +27,10 @@ class TerminalKeys : public KeySource {
         before_wait_ = std::move(before_wait);
     }
 
-    std::string wait_key() override;
-    std::string poll_key() override;
+    // A key, or nothing when `timeout` passed without one (without one, no end).
+    std::optional<Key> take_key(std::optional<std::chrono::milliseconds> timeout);
 
   private:
-    // A key, or nothing when `wait_ms` passed without one (a negative wait has no end).
-    std::optional<std::string> take_key(int wait_ms);
     void read_waiting_bytes();
 
     int fd_;

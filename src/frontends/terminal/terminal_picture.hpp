@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frontends/render.hpp"
 #include "frontends/terminal/terminal_painter.hpp"
+#include "machine/render.hpp"
 
 #include <optional>
 

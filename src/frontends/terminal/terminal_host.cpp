@@ -1,0 +1,40 @@
+#include "frontends/terminal/terminal_host.hpp"
+
+#include "machine/screen_dump.hpp"
+
+namespace tovek {
+
+// The shapes are read first: a console font that is missing is said before the lesson starts.
+void TerminalHost::run_begins(const Screen& screen) {
+    glyphs();
+    screen_ = &screen;
+    display_.emplace(session_, depth_, screen);
+    keys_.set_before_wait([this] { return display_->refresh(); });
+}
+
+void TerminalHost::display_changed() {
+    if (display_) {
+        display_->refresh_now_and_then();
+    }
+}
+
+// A message on the screen (the thank-you, a fatal report, a language error) stays until the
+// student has read it and pressed a key. Without a status line the student could not be told
+// to press one, and the screen left after the run says it all. Ctrl-C there still ends the run
+// as interrupted.
+void TerminalHost::run_over(RunResult& result) {
+    if (display_ && result.status != RunStatus::interrupted && display_->shows_status()) {
+        display_->set_note("The run has ended: press any key to leave");
+        try {
+            keys_.take_key(std::nullopt);
+        } catch (const RunEnded& end) {
+            result = result_of(end);
+        }
+    }
+    keys_.set_before_wait(nullptr);
+    if (screen_) {
+        last_screen_ = screen_dump(*screen_);
+    }
+}
+
+} // namespace tovek

@@ -1,0 +1,203 @@
+#include "language/calls.hpp"
+
+#include "machine/failure.hpp"
+#include "machine/text.hpp"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace tovek {
+
+namespace {
+constexpr int stack_channel = 1;
+constexpr int deepest_call = 10;
+constexpr int reserved_numbers = 4;
+
+// A text field runs to the next double quote, so a name may hold none: a label or drill name
+// keeps its place with a single quote instead. The tables are rebuilt from the program file at
+// the return, so nothing is lost.
+std::string quotable(std::string name) {
+    std::replace(name.begin(), name.end(), '"', '\'');
+    return name;
+}
+
+void write_numbers(Channels& channels, std::initializer_list<int> numbers) {
+    bool first = true;
+    for (int number : numbers) {
+        if (!first) {
+            channels.write_separator(stack_channel);
+        }
+        channels.write_number(stack_channel, number);
+        first = false;
+    }
+    channels.write_line_end(stack_channel);
+}
+
+void write_entries(Channels& channels, const std::vector<TableEntry>& table) {
+    for (const TableEntry& entry : table) {
+        channels.write_number(stack_channel, entry.line);
+        channels.write_separator(stack_channel);
+        channels.write_quoted(stack_channel, quotable(entry.name));
+        channels.write_line_end(stack_channel);
+    }
+}
+
+// The saved labels and drills are passed over: the reload of the caller's file registers the
+// same entries again.
+void skip_entries(Channels& channels, int count) {
+    for (int entry = 0; entry < count; ++entry) {
+        channels.read_field_number(stack_channel);
+        channels.read_field_text(stack_channel);
+    }
+}
+
+// Refused before anything is written, so the call stack files already on disk stay whole.
+void check_call_can_be_saved(const Interpreter& state) {
+    // An eleventh level would take the first level's file name and overwrite its state.
+    if (state.call_depth == deepest_call) {
+        throw Failure(error::too_many_files);
+    }
+    // A program name with a double quote could not be read back from its text field.
+    if (state.program_file.find('"') != std::string::npos ||
+        from_column(state.line_text, 7).find('"') != std::string::npos) {
+        throw Failure(error::bad_file_name);
+    }
+}
+
+// The called program starts with no drill running; the caller's drill waits for the return.
+void suspend_drill(Interpreter& state) {
+    state.suspended_drills.push_back({state.drill_running, state.drill_return_line});
+    state.drill_running = 0;
+    state.drill_return_line = 0;
+}
+
+void resume_drill(Interpreter& state) {
+    state.drill_running = state.suspended_drills.back().drill_running;
+    state.drill_return_line = state.suspended_drills.back().drill_return_line;
+    state.suspended_drills.pop_back();
+}
+
+void write_caller_state(Interpreter& state, const std::string& file_name) {
+    Channels& channels = state.machine.channels;
+    channels.open_file(stack_channel, file_name, OpenMode::output);
+    channels.write_quoted(stack_channel, state.program_file);
+    channels.write_line_end(stack_channel);
+    write_numbers(channels, {state.current_line, state.if_depth, state.record_sheet_flag,
+                             state.fold_answers, static_cast<int>(state.label_table.size())});
+    write_numbers(channels, {static_cast<int>(state.drill_table.size()), state.file_channel});
+    write_entries(channels, state.label_table);
+    write_entries(channels, state.drill_table);
+    for (int16_t taken : state.if_taken) {
+        write_numbers(channels, {taken});
+    }
+    write_numbers(channels, {0, 0, 0, 0});
+    channels.close_file(stack_channel);
+}
+
+// What is left of a call stack file that could not be written goes; a failure to clean up
+// must not hide the failure that stopped the writing.
+void discard_unfinished(Channels& channels, const std::string& file_name) {
+    try {
+        channels.close_file(stack_channel);
+    } catch (const Failure&) {
+    }
+    try {
+        channels.delete_file(file_name);
+    } catch (const Failure&) {
+    }
+}
+
+// Every load starts from an empty line store and empty tables.
+void forget_program(Interpreter& state) {
+    state.path_position = 0;
+    state.line_store.clear();
+    state.label_table.clear();
+    state.drill_table.clear();
+}
+} // namespace
+
+std::string call_stack_file_name(int depth) {
+    return "TOVEK" + std::string(1, std::to_string(depth).back()) + ".STK";
+}
+
+// The called program is loaded by the run before its first line.
+int execute_cal(Interpreter& state, const DecodedLine&, int) {
+    check_call_can_be_saved(state);
+    save_caller_state(state);
+    state.program_file = without_first(state.line_text, 6);
+    state.program_name = state.program_file;
+    suspend_drill(state);
+    state.record_sheet_flag = 0;
+    state.if_depth = 0;
+    state.if_taken.fill(0);
+    state.current_line = 0;
+    state.file_channel = 1;
+    forget_program(state);
+    state.program_to_load = true;
+    return state.current_line;
+}
+
+// Within a call the caller is restored and loaded again by the run, to go on after its ".cal"
+// line; at the top the lesson is over.
+int execute_sto(Interpreter& state, const DecodedLine&, int) {
+    if (state.call_depth > 0) {
+        restore_caller_state(state);
+        --state.call_depth;
+        resume_drill(state);
+        state.program_to_load = true;
+        return state.current_line;
+    }
+    state.machine.channels.close_all_files();
+    state.machine.screen.print_text("Thank-you for using TOVEK");
+    state.machine.screen.print_line_end();
+    end_run(state, RunStatus::lesson_ended);
+    return state.current_line;
+}
+
+// The state goes to a file of its own first and takes the real name only once it is whole, so
+// a full or failing disk never leaves a half-written call stack file for a return to read.
+void save_caller_state(Interpreter& state) {
+    ++state.call_depth;
+    const std::string file_name = call_stack_file_name(state.call_depth);
+    const std::string being_written = file_name + ".NEW";
+    Channels& channels = state.machine.channels;
+    try {
+        write_caller_state(state, being_written);
+    } catch (const Failure&) {
+        discard_unfinished(channels, being_written);
+        throw;
+    }
+    channels.rename_file(being_written, file_name);
+}
+
+void restore_caller_state(Interpreter& state) {
+    Channels& channels = state.machine.channels;
+    const std::string file_name = call_stack_file_name(state.call_depth);
+    channels.open_file(stack_channel, file_name, OpenMode::input);
+    state.program_file = channels.read_field_text(stack_channel);
+    state.current_line = channels.read_field_number(stack_channel);
+    state.if_depth = channels.read_field_number(stack_channel);
+    state.record_sheet_flag = channels.read_field_number(stack_channel);
+    state.fold_answers = channels.read_field_number(stack_channel);
+    const int label_count = channels.read_field_number(stack_channel);
+    const int drill_count = channels.read_field_number(stack_channel);
+    state.file_channel = channels.read_field_number(stack_channel);
+    skip_entries(channels, label_count);
+    skip_entries(channels, drill_count);
+    for (int16_t& taken : state.if_taken) {
+        taken = channels.read_field_number(stack_channel);
+    }
+    for (int reserved = 0; reserved < reserved_numbers; ++reserved) {
+        channels.read_field_number(stack_channel);
+    }
+    // A damaged file must not open more blocks than there are flags to keep them in.
+    if (state.if_depth < 0 || state.if_depth > deepest_block) {
+        throw Failure(error::illegal_function_call);
+    }
+    channels.close_file(stack_channel);
+    channels.delete_file(file_name);
+    state.program_name = state.program_file;
+    forget_program(state);
+}
+
+} // namespace tovek

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "state/interpreter.hpp"
+
+#include <optional>
+#include <string>
+
+namespace tovek {
+
+// The next directory of the search path with `search_name` behind it; nothing when the
+// path is used up (and the next search starts again at its first entry).
+std::optional<std::string> next_path_candidate(Interpreter& state);
+
+// Opens a copied file, a screen image or a text file on `channel` for reading; a name that is
+// not found is tried in each directory of the search path in turn, from its first, and
+// `file_name` is left at the name that opened. A failure that no search can mend goes on to the
+// fatal error report.
+void open_along_path(Interpreter& state, int channel, std::string& file_name);
+
+// Opens the lesson program, `program_file`, on channel 1: with the default extension added,
+// then along the search path; a top-level program that is found nowhere is asked for again.
+void open_program(Interpreter& state);
+
+// The program prompt of the sign-on, also shown again when a program is not found.
+void ask_for_program(Interpreter& state);
+
+} // namespace tovek

@@ -1,0 +1,150 @@
+#include "language/screen_control.hpp"
+
+#include "language/file_search.hpp"
+#include "machine/failure.hpp"
+#include "machine/text.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace tovek {
+
+namespace {
+
+// The column right after the first `mark`; column 1 when the line has none.
+int column_after(std::string_view line, char mark) {
+    std::size_t found = line.find(mark);
+    return found == std::string_view::npos ? 1 : static_cast<int>(found) + 2;
+}
+
+struct ModeWord {
+    std::string_view word;
+    ScreenMode mode;
+    std::optional<ScreenMode> then_mode;
+};
+
+// "TEXT" passes through 640 x 200 so that text mode is always set afresh, in 80 columns.
+constexpr std::array<ModeWord, 4> mode_words = {{
+    {"TEXT", ScreenMode::graphics_640x200, ScreenMode::text},
+    {"MEDG", ScreenMode::graphics_320x200, std::nullopt},
+    {"HIGR", ScreenMode::graphics_640x200, std::nullopt},
+    {"SUPR", ScreenMode::graphics_640x480, std::nullopt},
+}};
+
+// Every character from `column` up to the next `end` counts as a digit, a non-digit as 0; the
+// character at `column` is taken even when it is `end`. Leaves `column` at that `end`. A line
+// without one would be scanned past its end until the position overflows: error 5 at once.
+int16_t digits_until(std::string_view line, int& column, char end) {
+    std::size_t stop = line.find(end, static_cast<std::size_t>(column));
+    if (stop == std::string_view::npos) {
+        throw Failure(error::illegal_function_call);
+    }
+    int value = 0;
+    do {
+        value = value * 10 + std::max(digit_value(character_at(line, column)), 0);
+        if (value > 32767) {
+            throw Failure(error::overflow);
+        }
+        ++column;
+    } while (static_cast<std::size_t>(column) <= stop);
+    return static_cast<int16_t>(value);
+}
+
+} // namespace
+
+bool decode_mon(Interpreter&, std::string_view line, DecodedLine& into) {
+    int column = column_after(line, '=');
+    while (character_at(line, column) == ' ') {
+        ++column;
+    }
+    into.form = to_upper(mid_chars(line, column, 4)) == "MONO" ? 1 : 0;
+    return true;
+}
+
+int execute_mon(Interpreter& state, const DecodedLine& line, int) {
+    state.image_memory = line.form == 1 ? ImageMemory::mono : ImageMemory::colour;
+    return state.current_line + 1;
+}
+
+// The mode word's place in `mode_words`; a word that is none is said with the line's text as it
+// runs.
+bool decode_mod(Interpreter&, std::string_view line, DecodedLine& into) {
+    std::string word = to_upper(mid_chars(line, column_after(line, '='), 4));
+    for (std::size_t place = 0; place < mode_words.size(); ++place) {
+        if (mode_words[place].word == word) {
+            into.form = static_cast<uint8_t>(place);
+            return true;
+        }
+    }
+    into.form = static_cast<uint8_t>(mode_words.size());
+    return false;
+}
+
+int execute_mod(Interpreter& state, const DecodedLine& line, int) {
+    Screen& screen = state.machine.screen;
+    if (line.form >= mode_words.size()) {
+        screen.print_text("Invalid mode selected -- " + state.line_text);
+        screen.print_line_end();
+        end_run(state, RunStatus::lesson_error);
+    }
+    const ModeWord& mode_word = mode_words[line.form];
+    screen.set_screen_mode(mode_word.mode);
+    if (mode_word.then_mode) {
+        screen.set_screen_mode(*mode_word.then_mode);
+    }
+    return state.current_line + 1;
+}
+
+int execute_cle(Interpreter& state, const DecodedLine&, int) {
+    state.machine.screen.clear_screen();
+    return state.current_line + 1;
+}
+
+namespace {
+// Before any ".mon" chose one, images go to the memory of the display this machine has.
+Adapter memory_for_images(const Interpreter& state) {
+    switch (state.image_memory) {
+    case ImageMemory::mono:
+        return Adapter::mono;
+    case ImageMemory::colour:
+        return Adapter::colour;
+    case ImageMemory::unchosen:
+        break;
+    }
+    return state.machine.screen.adapter();
+}
+} // namespace
+
+int execute_scr(Interpreter& state, const DecodedLine&, int) {
+    std::size_t equals = state.line_text.find('=');
+    std::string screen_file =
+        equals == std::string::npos ? state.line_text : state.line_text.substr(equals + 1);
+    Channels& channels = state.machine.channels;
+    open_along_path(state, 1, screen_file);
+    std::string header = channels.read_bytes(1, 7);
+    if (header.size() < 7 || static_cast<uint8_t>(header[0]) != 0xFD) {
+        throw Failure(error::bad_file_mode);
+    }
+    std::size_t length = static_cast<uint8_t>(header[5]) | static_cast<uint8_t>(header[6]) << 8;
+    std::string image = channels.read_bytes(1, length);
+    channels.close_file(1);
+    state.machine.screen.load_screen_image(memory_for_images(state), image);
+    return state.current_line + 1;
+}
+
+// The row and the column; a line whose digits cannot be read fails as it runs.
+bool decode_pos(Interpreter&, std::string_view line, DecodedLine& into) {
+    int column = column_after(line, '(');
+    into.amount = digits_until(line, column, ',');
+    ++column;
+    into.target = digits_until(line, column, ')');
+    return true;
+}
+
+int execute_pos(Interpreter& state, const DecodedLine& line, int) {
+    state.machine.screen.locate(line.amount, line.target);
+    return state.current_line + 1;
+}
+
+} // namespace tovek

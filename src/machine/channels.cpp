@@ -1,0 +1,373 @@
+#include "machine/channels.hpp"
+
+#include "machine/failure.hpp"
+#include "machine/text.hpp"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+namespace tovek {
+
+namespace {
+
+constexpr int no_byte = -1;
+constexpr int ctrl_z = 26;
+constexpr std::size_t longest_line = 255;
+constexpr std::size_t read_chunk = 4096;
+constexpr std::size_t write_chunk = 4096;
+
+// The bytes that can end a line or the data; every other byte is copied as it stands.
+constexpr auto ends_plain_run = [] {
+    std::array<bool, 256> ends{};
+    ends['\r'] = ends['\n'] = ends[ctrl_z] = true;
+    return ends;
+}();
+
+bool is_blank(int c) {
+    return c == ' ' || c == '\t';
+}
+
+// A number as the files hold it: digits with "-" when negative, no sign blank.
+std::string digits_of(int value) {
+    std::string text = number_to_text(value);
+    return text.front() == ' ' ? text.substr(1) : text;
+}
+
+} // namespace
+
+// One open channel. Input is read ahead in chunks so that line ends can be told apart by
+// looking a byte or two further; output is collected and handed to the file in chunks.
+struct Channels::Channel {
+    Channel(OpenMode open_mode, std::unique_ptr<HostFile> host_file)
+        : mode(open_mode), file(std::move(host_file)) {}
+
+    OpenMode mode;
+    std::unique_ptr<HostFile> file;
+    std::string input;
+    std::size_t position = 0;
+    bool file_ended = false;
+    std::string output;
+
+    // Makes `count` unread bytes available, unless the file ends first.
+    bool fill(std::size_t count) {
+        while (input.size() - position < count && !file_ended) {
+            input.erase(0, position);
+            position = 0;
+            char chunk[read_chunk];
+            std::size_t got = file->read(chunk, sizeof chunk);
+            file_ended = got == 0;
+            input.append(chunk, got);
+        }
+        return input.size() - position >= count;
+    }
+
+    int raw_byte(std::size_t offset) {
+        return fill(offset + 1) ? static_cast<unsigned char>(input[position + offset]) : no_byte;
+    }
+
+    // Text reads stop at Ctrl-Z: it and everything after it are not data.
+    int byte_at(std::size_t offset) {
+        int c = raw_byte(offset);
+        return c == ctrl_z ? no_byte : c;
+    }
+
+    void skip(std::size_t count) { position += count; }
+
+    bool at_data_end() { return byte_at(0) == no_byte; }
+
+    // The length of the line end at `offset`: CR with one LF after it, or an LF alone. An LF
+    // followed by a CR is data.
+    std::size_t line_end_length(std::size_t offset) {
+        int c = byte_at(offset);
+        if (c == '\r') {
+            return byte_at(offset + 1) == '\n' ? 2 : 1;
+        }
+        if (c == '\n') {
+            return byte_at(offset + 1) == '\r' ? 0 : 1;
+        }
+        return 0;
+    }
+
+    bool at_field_end() { return at_data_end() || byte_at(0) == ',' || line_end_length(0) > 0; }
+
+    void skip_blanks() {
+        while (is_blank(byte_at(0))) {
+            skip(1);
+        }
+    }
+
+    // Passes over the rest of a field and the comma or line end after it.
+    void skip_rest_of_field() {
+        while (!at_field_end()) {
+            skip(1);
+        }
+        skip(byte_at(0) == ',' ? 1 : line_end_length(0));
+    }
+
+    std::string read_line() {
+        if (at_data_end()) {
+            throw Failure(error::input_past_end);
+        }
+        std::string line;
+        bool cr_is_data = false;
+        for (;;) {
+            if (!cr_is_data) {
+                take_plain_bytes(line);
+            }
+            int c = byte_at(0);
+            if (c == no_byte) {
+                break;
+            }
+            if (!cr_is_data && line_end_length(0) > 0) {
+                skip(line_end_length(0));
+                return line;
+            }
+            cr_is_data = c == '\n';
+            line += static_cast<char>(c);
+            if (line.size() == longest_line) {
+                return finish_longest_piece(std::move(line));
+            }
+            skip(1);
+        }
+        return line;
+    }
+
+    // Copies the run of bytes that can neither end the line nor stop the data, as far as the
+    // buffer holds them, and stops short of the 255th character, which the piece rule decides.
+    void take_plain_bytes(std::string& line) {
+        std::size_t room = longest_line - 1 - std::min(line.size(), longest_line - 1);
+        std::size_t end = position + std::min(room, input.size() - position);
+        std::size_t run = position;
+        while (run < end && !ends_plain_run[static_cast<uint8_t>(input[run])]) {
+            ++run;
+        }
+        line.append(input, position, run - position);
+        position = run;
+    }
+
+    // `line` holds 255 characters, the last of them still unread. A line that ends there comes
+    // back whole; a longer one is cut, and the next piece starts again at that character,
+    // except that blanks there are passed over and a comma there is dropped.
+    std::string finish_longest_piece(std::string line) {
+        char last = line.back();
+        bool goes_on = last == '\n' || (byte_at(1) != no_byte && line_end_length(1) == 0);
+        if (!goes_on) {
+            skip(1);
+            skip(line_end_length(0));
+        } else if (is_blank(last)) {
+            skip_blanks();
+        } else if (last == ',') {
+            skip(1);
+        }
+        return line;
+    }
+
+    std::string read_field_text() {
+        if (at_data_end()) {
+            throw Failure(error::input_past_end);
+        }
+        skip_blanks();
+        std::string field;
+        if (byte_at(0) == '"') {
+            skip(1);
+            for (int c = byte_at(0); c != no_byte && c != '"' && field.size() < longest_line;
+                 c = byte_at(0)) {
+                field += static_cast<char>(c);
+                skip(1);
+            }
+        } else {
+            for (; !at_field_end(); skip(1)) {
+                field += static_cast<char>(byte_at(0));
+            }
+        }
+        skip_rest_of_field();
+        return field;
+    }
+
+    std::string read_number_text() {
+        if (at_data_end()) {
+            throw Failure(error::input_past_end);
+        }
+        skip_blanks();
+        std::string text;
+        for (; !at_field_end() && !is_blank(byte_at(0)); skip(1)) {
+            text += static_cast<char>(byte_at(0));
+        }
+        skip_blanks();
+        if (at_field_end()) {
+            skip_rest_of_field();
+        }
+        return text;
+    }
+
+    std::string read_bytes(std::size_t count) {
+        std::string bytes;
+        while (bytes.size() < count && fill(1)) {
+            std::size_t taken = std::min(count - bytes.size(), input.size() - position);
+            bytes.append(input, position, taken);
+            skip(taken);
+        }
+        return bytes;
+    }
+
+    void write(std::string_view bytes) {
+        output += bytes;
+        if (output.size() >= write_chunk) {
+            flush();
+        }
+    }
+
+    void flush() {
+        file->write(output);
+        output.clear();
+    }
+
+    void close() {
+        flush();
+        file->close();
+    }
+};
+
+Channels::Channels(FileStore& store) : store_(store) {}
+
+Channels::~Channels() {
+    try {
+        close_all_files();
+    } catch (...) {
+        // The run is over; a file that cannot be closed now has no one left to tell.
+    }
+}
+
+void Channels::open_file(int channel, std::string_view name, OpenMode mode) {
+    if (channel < 1) {
+        throw Failure(error::file_system_failure);
+    }
+    if (is_open(channel)) {
+        throw Failure(error::file_already_open);
+    }
+    if (name.empty()) {
+        throw Failure(error::bad_file_name);
+    }
+    if (open_.size() >= static_cast<std::size_t>(open_limit)) {
+        throw Failure(error::too_many_files);
+    }
+    open_.emplace(channel, std::make_unique<Channel>(mode, store_.open(name, mode)));
+}
+
+// The channel is free again even when its file fails to close.
+void Channels::close_file(int channel) {
+    auto closing = open_.extract(channel);
+    if (!closing.empty()) {
+        closing.mapped()->close();
+    }
+}
+
+void Channels::close_all_files() {
+    std::exception_ptr first_failure;
+    while (!open_.empty()) {
+        try {
+            close_file(open_.begin()->first);
+        } catch (...) {
+            if (!first_failure) {
+                first_failure = std::current_exception();
+            }
+        }
+    }
+    if (first_failure) {
+        std::rethrow_exception(first_failure);
+    }
+}
+
+bool Channels::is_open(int channel) const {
+    return open_.contains(channel);
+}
+
+std::string Channels::read_line(int channel) {
+    return channel_for_reading(channel).read_line();
+}
+
+bool Channels::at_end(int channel) {
+    return channel_for_reading(channel).at_data_end();
+}
+
+std::string Channels::read_field_text(int channel) {
+    return channel_for_reading(channel).read_field_text();
+}
+
+int16_t Channels::read_field_number(int channel) {
+    return text_to_number(channel_for_reading(channel).read_number_text());
+}
+
+std::string Channels::read_bytes(int channel, std::size_t count) {
+    return channel_for_reading(channel).read_bytes(count);
+}
+
+void Channels::write_text(int channel, std::string_view text) {
+    channel_for_writing(channel).write(text);
+}
+
+void Channels::write_spaces(int channel, int count) {
+    write_text(channel, std::string(static_cast<std::size_t>(std::max(count, 0)), ' '));
+}
+
+void Channels::write_line_end(int channel) {
+    write_text(channel, "\r\n");
+}
+
+void Channels::write_number(int channel, int value) {
+    write_text(channel, digits_of(value));
+}
+
+void Channels::write_quoted(int channel, std::string_view text) {
+    write_text(channel, "\"" + std::string(text) + "\"");
+}
+
+void Channels::write_separator(int channel) {
+    write_text(channel, ",");
+}
+
+// A number too wide for its field is marked with "%" and takes the room it needs.
+void Channels::write_number_field(int channel, int value, int width) {
+    std::string digits = digits_of(value);
+    std::size_t room = static_cast<std::size_t>(std::max(width, 0));
+    if (digits.size() > room) {
+        write_text(channel, "%" + digits + " ");
+    } else {
+        write_text(channel, std::string(room - digits.size(), ' ') + digits);
+    }
+}
+
+void Channels::delete_file(std::string_view name) {
+    store_.remove(name);
+}
+
+void Channels::rename_file(std::string_view from, std::string_view to) {
+    store_.rename(from, to);
+}
+
+Channels::Channel& Channels::open_channel(int channel) {
+    auto found = open_.find(channel);
+    if (found == open_.end()) {
+        throw Failure(error::file_system_failure);
+    }
+    return *found->second;
+}
+
+Channels::Channel& Channels::channel_for_reading(int channel) {
+    Channel& open = open_channel(channel);
+    if (open.mode != OpenMode::input) {
+        throw Failure(error::bad_file_mode);
+    }
+    return open;
+}
+
+Channels::Channel& Channels::channel_for_writing(int channel) {
+    Channel& open = open_channel(channel);
+    if (open.mode == OpenMode::input) {
+        throw Failure(error::bad_file_mode);
+    }
+    return open;
+}
+
+} // namespace tovek

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "machine/file_store.hpp"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tovek {
+
+// The numbered file channels of the emulated PC: sequential text files read line by line or
+// field by field, and written with CR LF line ends.
+class Channels {
+  public:
+    // Defined where `Channel` is complete: the channel table needs its destructor.
+    explicit Channels(FileStore& store);
+    ~Channels();
+    Channels(const Channels&) = delete;
+    Channels& operator=(const Channels&) = delete;
+
+    // Error 55 when the channel is open, 64 for an empty name, 67 past the open-file limit,
+    // 53 for a missing input file, and the host's failures by their numbers.
+    void open_file(int channel, std::string_view name, OpenMode mode);
+    void close_file(int channel);
+    void close_all_files();
+    bool is_open(int channel) const;
+
+    // The next line without its line end; lines over 255 characters come in pieces; error 62
+    // when nothing is left.
+    std::string read_line(int channel);
+    // True when an input channel has no more data (end of file or Ctrl-Z).
+    bool at_end(int channel);
+    std::string read_field_text(int channel);
+    int16_t read_field_number(int channel);
+    // Up to `count` raw bytes (screen images); fewer at the end of the file.
+    std::string read_bytes(int channel, std::size_t count);
+
+    void write_text(int channel, std::string_view text);
+    void write_spaces(int channel, int count);
+    void write_line_end(int channel);
+    void write_number(int channel, int value);
+    void write_quoted(int channel, std::string_view text);
+    void write_separator(int channel);
+    void write_number_field(int channel, int value, int width);
+
+    void delete_file(std::string_view name);
+    void rename_file(std::string_view from, std::string_view to);
+
+    // How many channels may be open at once; one more is error 67 ("too many files").
+    static constexpr int open_limit = 64;
+
+  private:
+    struct Channel;
+    // Error 51 for a channel that is not open.
+    Channel& open_channel(int channel);
+    Channel& channel_for_reading(int channel);
+    Channel& channel_for_writing(int channel);
+
+    FileStore& store_;
+    std::map<int, std::unique_ptr<Channel>> open_;
+};
+
+} // namespace tovek

@@ -1,0 +1,25 @@
+#include "machine/random.hpp"
+
+#include <bit>
+
+namespace tovek {
+
+namespace {
+// splitmix64: every state gives a well-mixed output, so nearby seeds look unrelated.
+uint64_t mix(uint64_t& state) {
+    uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+} // namespace
+
+void Random::seed_random(double seed) {
+    state_ = std::bit_cast<uint64_t>(seed + 0.0);
+}
+
+double Random::next_random() {
+    return static_cast<double>(mix(state_) >> 11) * 0x1.0p-53;
+}
+
+} // namespace tovek

@@ -1,0 +1,91 @@
+#include "run/loader.hpp"
+
+#include "language/file_search.hpp"
+#include "language/variables.hpp"
+#include "machine/failure.hpp"
+#include "machine/text.hpp"
+
+namespace tovek {
+
+namespace {
+constexpr int highest_line_number = 32767;
+
+void remove_trailing_blanks(std::string& text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+}
+
+void store_line(Interpreter& state, const std::string& text) {
+    if (state.line_count() == highest_line_number) {
+        throw Failure(error::overflow);
+    }
+    state.line_store.push_back(text);
+}
+} // namespace
+
+void load_file(Interpreter& state, int channel) {
+    Channels& channels = state.machine.channels;
+    do {
+        std::string load_text = channels.read_line(channel);
+        remove_trailing_blanks(load_text);
+        load_line(state, std::move(load_text));
+    } while (!channels.at_end(channel));
+}
+
+void load_line(Interpreter& state, std::string load_text) {
+    const std::string as_read = load_text;
+    load_text.erase(0, load_text.find_first_not_of(" \t"));
+    if (load_text.starts_with("%")) {
+        return; // a load-time comment takes no line number
+    }
+    if (load_text.starts_with(".if")) {
+        load_text = collapse_blanks(load_text);
+    }
+    if (load_text.starts_with(".copy")) {
+        load_copy_file(state, load_text);
+        return;
+    }
+    if (!load_text.starts_with(".") && !load_text.starts_with(":")) {
+        load_text = as_read; // text keeps its indentation
+    }
+    store_line(state, load_text);
+    if (load_text.starts_with(".<")) {
+        register_variable(state, load_text);
+    }
+    if (load_text.find(".acc") != std::string::npos && load_text.find('<') != std::string::npos) {
+        register_variable(state, load_text);
+    }
+    if (load_text.starts_with(":")) {
+        state.label_table.push_back({load_text.substr(1), state.line_count()});
+    }
+    if (load_text.starts_with(".define")) {
+        state.drill_table.push_back({without_first(load_text, 8), state.line_count()});
+    }
+}
+
+std::string collapse_blanks(const std::string& load_text) {
+    std::string collapsed;
+    int pending_blanks = 0;
+    for (char c : load_text) {
+        if (pending_blanks > 0 && c != ' ') {
+            collapsed += ' ';
+            pending_blanks = 0;
+        }
+        if (c == ' ') {
+            ++pending_blanks;
+        } else {
+            collapsed += c;
+        }
+    }
+    return collapsed;
+}
+
+void load_copy_file(Interpreter& state, const std::string& load_text) {
+    ++state.file_channel;
+    std::string copy_file = without_first(load_text, 6);
+    open_along_path(state, state.file_channel, copy_file);
+    load_file(state, state.file_channel);
+    state.machine.channels.close_file(state.file_channel);
+    --state.file_channel;
+}
+
+} // namespace tovek

@@ -1,0 +1,28 @@
+#include "state/interpreter.hpp"
+
+#include "machine/failure.hpp"
+
+namespace tovek {
+
+const std::string& Interpreter::stored_line(int number) const {
+    static const std::string empty;
+    if (number < 1 || number > line_count()) {
+        return empty;
+    }
+    return line_store[number - 1];
+}
+
+void close_files_on_the_way_out(Interpreter& state) {
+    try {
+        state.machine.channels.close_all_files();
+    } catch (const Failure&) {
+        // The run is ending already; a file the host fails to close cannot change how.
+    }
+}
+
+void end_run(Interpreter& state, RunStatus status) {
+    close_files_on_the_way_out(state);
+    throw RunEnded(status);
+}
+
+} // namespace tovek

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "machine/machine.hpp"
+#include "machine/run_end.hpp"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tovek {
+
+// A label or a drill: its name and the number of its own line.
+struct TableEntry {
+    std::string name;
+    int line = 0;
+};
+
+struct Variable {
+    std::string name;
+    std::string value;
+};
+
+// Looks names up by view, so substitution never copies a name to find it; names are short,
+// and a byte-at-a-time hash (FNV-1a) is quicker on them than the library's.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+        uint64_t hash = 0xcbf29ce484222325ULL;
+        for (char c : name) {
+            hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001b3ULL;
+        }
+        return static_cast<std::size_t>(hash);
+    }
+};
+
+// Which display memory ".scr" writes into.
+enum class ImageMemory { unchosen, colour, mono };
+
+// The deepest that blocks may be open: one flag each in `if_taken`.
+constexpr int deepest_block = 10;
+
+struct Interpreter;
+struct DecodedLine;
+
+// What a line does, with what was read from it (see `DecodedLine`); gives the number of the
+// line that runs next. `number` is the line's own, as in `state.current_line`, handed over so
+// that the common lines find the next one without a trip through memory.
+using Executor = int (*)(Interpreter& state, const DecodedLine& line, int number);
+// Reads a line's operands into `into`; false when what the line does depends on the run (a
+// reference to substitute, an amount that fails only as the line runs), so that the line is
+// read again, from `line_text`, each time it runs. May throw the line's failure.
+using Decoder = bool (*)(Interpreter& state, std::string_view line, DecodedLine& into);
+
+// A piece of a decoded text line: characters of the stored line, or a variable's value.
+struct TextPiece {
+    uint32_t start = 0;
+    uint32_t length = 0;
+    int variable = 0; // its number; 0 for the characters from `start`
+};
+
+// A stored line as read once after the load: the executor of its command and its operands.
+// A line whose operands depend on the run keeps its decoder in `read_as_it_runs`; such a line
+// is fetched into `line_text` and read again each time it runs.
+struct DecodedLine {
+    static constexpr int no_target = -1; // a name that no label bears
+    static constexpr int next_line = 0;  // an empty name that no label bears
+
+    Executor execute = nullptr;
+    Decoder read_as_it_runs = nullptr;
+    uint8_t counter = 0;
+    uint8_t form = 0; // which of a word's forms the line is, for words with several
+    int16_t amount = 0;
+    int target = 0; // a jump's next line; for a computed jump, the one outside its list
+    // A computed jump's targets in `jump_choices`, or a text line's pieces in `text_pieces`.
+    uint32_t first_part = 0;
+    uint32_t part_count = 0;
+};
+
+// What a suspended lesson program keeps in memory beside its call stack file.
+struct SuspendedDrill {
+    int16_t drill_running = 0;
+    int drill_return_line = 0;
+};
+
+// The one state object of a run: every decoder and executor is handed it. Names are the lesson
+// language's own.
+struct Interpreter {
+    explicit Interpreter(Machine& machine) : machine(machine) {}
+
+    Machine& machine;
+
+    // The lesson program in memory.
+    std::vector<std::string> line_store; // line n is line_store[n - 1]
+    int current_line = 0;
+    std::string line_text;
+    std::string substitution_room; // where substitution builds the next line_text
+    std::vector<TableEntry> label_table;
+    std::vector<TableEntry> drill_table;
+    int file_channel = 1;
+    std::vector<DecodedLine> decoded_lines; // line n is decoded_lines[n - 1]
+    std::vector<int> jump_choices;          // the targets of computed jumps, list by list
+    std::vector<TextPiece> text_pieces;     // the pieces of decoded text lines, line by line
+
+    // Shared by every lesson program of the run.
+    std::vector<Variable> variable_table;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> variable_numbers;
+    std::array<int16_t, 10> counters{};
+    std::string last_answer;
+    int16_t exact_match = 0;
+    int16_t fold_answers = 0;
+    std::string record_sheet_file;
+    int16_t record_sheet_flag = 0;
+    ImageMemory image_memory = ImageMemory::unchosen;
+
+    // Blocks and drills of the running program.
+    int if_depth = 0;
+    std::array<int16_t, deepest_block> if_taken{}; // entries 1..10 at 0..9
+    int16_t drill_running = 0;
+    int drill_return_line = 0;
+
+    // Calls between lesson programs.
+    int call_depth = 0;
+    std::vector<SuspendedDrill> suspended_drills;
+
+    // Sign-on.
+    std::string student_name;
+    std::string start_date;
+    std::string start_time;
+    std::string search_path;
+    std::string program_name;
+    std::string program_file;
+    bool signed_on = false; // from the first open of a lesson program on
+    // Set by a call or a return: the run loads `program_file` before the next line.
+    bool program_to_load = false;
+
+    // The search along PATH.
+    int path_position = 0;
+    std::string search_name;
+
+    // Every line read afresh from its text each time it runs, as a check on the decoded form.
+    bool read_lines_as_written = false;
+    // Run limits for scripted runs; 0 is no limit.
+    uint64_t max_steps = 0;
+    uint64_t steps_run = 0;
+    uint64_t next_limit_check = 0; // the step count at which the limits are looked at again
+    std::chrono::steady_clock::time_point display_told{}; // when the host last heard of it
+
+    int line_count() const { return static_cast<int>(line_store.size()); }
+    // Any line past the end reads as empty text.
+    const std::string& stored_line(int number) const;
+};
+
+// Closes every file as the run ends; a failure to close one is let go.
+void close_files_on_the_way_out(Interpreter& state);
+// Closes every file and ends the run with that status; no message.
+[[noreturn]] void end_run(Interpreter& state, RunStatus status);
+
+} // namespace tovek
