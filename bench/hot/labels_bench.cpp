@@ -26,9 +26,9 @@ void jump_from_line(benchmark::State& state, std::string line, int16_t counter_o
         interpreter.current_line = 1; // a jump past the list moves on by one line
         DecodedLine decoded{.execute = execute_got};
         decode_got(interpreter, interpreter.line_text, decoded);
-        decoded.execute(interpreter, decoded);
+        int next = decoded.execute(interpreter, decoded, interpreter.current_line);
         interpreter.jump_choices.clear(); // what a computed jump's reading added goes again
-        benchmark::DoNotOptimize(interpreter.current_line);
+        benchmark::DoNotOptimize(next);
     }
 }
 BENCHMARK_CAPTURE(jump_from_line, first_label, std::string(".got  l1"), 0);
