@@ -2,6 +2,7 @@
 
 #include "machine/failure.hpp"
 #include "run/dispatch.hpp"
+#include "run/run_loop.hpp"
 
 namespace tovek {
 
@@ -16,7 +17,8 @@ DecodedLine decode_line(Interpreter& state, std::string_view line) {
         // it fails as it runs, and only if it runs
     }
     if (!read_once || state.read_lines_as_written) {
-        decoded.read_as_it_runs = command.decode;
+        decoded.read_as_it_runs = &command;
+        decoded.execute = run_as_written;
     }
     return decoded;
 }

@@ -6,14 +6,6 @@
 
 namespace tovek {
 
-// What a kind of line is: its command word (none for labels, assignments, empty lines and
-// text), what is read from it (`decode`) and what it does (`execute`).
-struct Command {
-    std::string_view word;
-    Decoder decode;
-    Executor execute;
-};
-
 // The command of a stored line: a label or comment (":"), an assignment (".<"), the command
 // word of its first five or four characters, an empty line, or else text.
 const Command& command_of(std::string_view line);

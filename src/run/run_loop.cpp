@@ -36,15 +36,29 @@ void look_up_from_the_lines(Interpreter& state) {
     }
 }
 
-// The line is fetched into `line_text` and its operands read from it now; what its reading
-// added to the tables of decoded operands goes again once it has run. Kept out of the loop, so
-// that the loop over decoded lines stays small.
-[[gnu::noinline]] int run_as_written(Interpreter& state, const DecodedLine& line, int number) {
+// A decoded line is run without fetching its text; should it fail, the report shows it all the
+// same. (A line read as it runs has its text already, and a call may have replaced the
+// program since.)
+int run_line(Interpreter& state, const DecodedLine& line, int number) {
+    try {
+        return line.execute(state, line, number);
+    } catch (const Failure&) {
+        if (!line.read_as_it_runs) {
+            state.line_text = state.stored_line(state.current_line);
+        }
+        throw;
+    }
+}
+} // namespace
+
+// What a line's reading added to the tables of decoded operands goes again once it has run.
+int run_as_written(Interpreter& state, const DecodedLine& line, int number) {
     state.line_text = state.stored_line(number);
     const std::size_t choices = state.jump_choices.size();
     const std::size_t pieces = state.text_pieces.size();
     DecodedLine now = line;
-    line.read_as_it_runs(state, state.line_text, now);
+    now.execute = line.read_as_it_runs->execute;
+    line.read_as_it_runs->decode(state, state.line_text, now);
     int next = now.execute(state, now, number);
     state.jump_choices.resize(choices);
     state.text_pieces.resize(pieces);
@@ -56,27 +70,12 @@ void look_up_from_the_lines(Interpreter& state) {
     return next;
 }
 
-// A decoded line is run without fetching its text; should it fail, the report shows it all the
-// same.
-int run_decoded(Interpreter& state, const DecodedLine& line, int number) {
-    try {
-        return line.execute(state, line, number);
-    } catch (const Failure&) {
-        state.line_text = state.stored_line(state.current_line);
-        throw;
-    }
-}
-} // namespace
-
-// Between the lines the line number, the count of lines run and the decoded program are kept
-// in registers: the state is given the line number before each line and the count before each
-// look-up, and only a line read as it runs can load another program.
+// Between the lines the line number and the count of lines run are kept in registers: the
+// state is given the line number before each line and the count before each look-up.
 void run_lesson(Interpreter& state) {
     int number = state.current_line;
     uint64_t steps = state.steps_run;
     uint64_t next_check = state.next_limit_check;
-    const DecodedLine* lines = state.decoded_lines.data();
-    std::size_t line_count = state.decoded_lines.size();
     for (;;) {
         state.current_line = number;
         if (steps == next_check) [[unlikely]] {
@@ -87,16 +86,10 @@ void run_lesson(Interpreter& state) {
         ++steps;
         const std::size_t at = static_cast<std::size_t>(number - 1);
         const DecodedLine* line = &past_the_last_line;
-        if (at < line_count) [[likely]] {
-            line = &lines[at];
+        if (at < state.decoded_lines.size()) [[likely]] {
+            line = &state.decoded_lines[at];
         }
-        if (!line->read_as_it_runs) [[likely]] {
-            number = run_decoded(state, *line, number);
-        } else {
-            number = run_as_written(state, *line, number);
-            lines = state.decoded_lines.data();
-            line_count = state.decoded_lines.size();
-        }
+        number = run_line(state, *line, number);
     }
 }
 

@@ -62,15 +62,24 @@ struct TextPiece {
     int variable = 0; // its number; 0 for the characters from `start`
 };
 
+// What a kind of line is: its command word (none for labels, assignments, empty lines and
+// text), what is read from it (`decode`) and what it does (`execute`).
+struct Command {
+    std::string_view word;
+    Decoder decode;
+    Executor execute;
+};
+
 // A stored line as read once after the load: the executor of its command and its operands.
-// A line whose operands depend on the run keeps its decoder in `read_as_it_runs`; such a line
-// is fetched into `line_text` and read again each time it runs.
+// A line whose operands depend on the run keeps its command in `read_as_it_runs` and the run's
+// reading of it as its executor: it is fetched into `line_text` and read again each time it
+// runs.
 struct DecodedLine {
     static constexpr int no_target = -1; // a name that no label bears
     static constexpr int next_line = 0;  // an empty name that no label bears
 
     Executor execute = nullptr;
-    Decoder read_as_it_runs = nullptr;
+    const Command* read_as_it_runs = nullptr;
     uint8_t counter = 0;
     uint8_t form = 0; // which of a word's forms the line is, for words with several
     int16_t amount = 0;
