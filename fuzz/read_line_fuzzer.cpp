@@ -1,8 +1,8 @@
 // The channel readers on arbitrary file bytes: lines in pieces of at most 255 characters, or
 // fields, each read taking something, until the data ends.
+#include "fuzz_checks.hpp"
 #include "machine/channels.hpp"
 #include "machine/failure.hpp"
-#include "fuzz_checks.hpp"
 #include "support/memory_file_store.hpp"
 
 #include <cstddef>
@@ -26,20 +26,24 @@ void read_lines(Channels& channels, std::size_t size) {
 }
 
 // Field by field, text and numbers by turns as the data's first byte chooses; a number may
-// overflow, and reading ends when nothing is left.
+// overflow, a field that runs past 255 characters fails as input past the end, and reading
+// ends when nothing is left.
 void read_fields(Channels& channels, std::size_t size, bool numbers_first) {
     std::size_t reads = 0;
     bool number = numbers_first;
     while (!channels.at_end(1)) {
-        if (number) {
-            try {
+        try {
+            if (number) {
                 channels.read_field_number(1);
-            } catch (const Failure& failure) {
-                require(failure.number() == error::overflow, "a number field fails only by size");
+            } else {
+                std::string field = channels.read_field_text(1);
+                require(field.size() <= longest_piece, "a field holds at most 255 characters");
+                require(field.find(ctrl_z) == std::string::npos, "Ctrl-Z ends the data");
             }
-        } else {
-            std::string field = channels.read_field_text(1);
-            require(field.find(ctrl_z) == std::string::npos, "Ctrl-Z ends the data");
+        } catch (const Failure& failure) {
+            bool by_size = number && failure.number() == error::overflow;
+            require(by_size || failure.number() == error::input_past_end,
+                    "a field fails only by its value's size or by its length");
         }
         number = !number;
         require(++reads <= size, "every field read takes at least one byte");

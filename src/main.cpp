@@ -2,12 +2,15 @@
 #include "frontends/headless/headless_front_end.hpp"
 #include "frontends/native/front_end_module.hpp"
 #include "frontends/native/png_file.hpp"
+#include "frontends/native/signals.hpp"
 #include "frontends/terminal/terminal_front_end.hpp"
 
 #include <CLI/CLI.hpp>
 
 #include <array>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <unistd.h>
 
@@ -68,6 +71,30 @@ std::pair<char, std::filesystem::path> parse_mount(const std::string& text) {
     return {text[0], text.substr(2)};
 }
 
+// The folder of the call stack files: --state-dir, else TOVEK_STATE_DIR, else the current
+// folder (""). Made absolute, so that no part of it can read as a DOS drive.
+std::string chosen_state_folder(const std::string& asked_for) {
+    std::string folder = asked_for;
+    std::string source = "--state-dir";
+    if (folder.empty()) {
+        const char* from_environment = std::getenv("TOVEK_STATE_DIR");
+        if (!from_environment || !*from_environment) {
+            return "";
+        }
+        folder = from_environment;
+        source = "TOVEK_STATE_DIR";
+    }
+    std::error_code failed;
+    if (!std::filesystem::is_directory(folder, failed)) {
+        usage_error(source + " names no folder: '" + folder + "'");
+    }
+    std::string absolute = std::filesystem::absolute(folder, failed).lexically_normal().string();
+    if (failed || absolute.find('\\') != std::string::npos) {
+        usage_error(source + " wants a folder whose name holds no \\, not '" + folder + "'");
+    }
+    return absolute;
+}
+
 // The terminal when the student sits at one (keys in, screen out), headless otherwise.
 std::string chosen_interface(const std::string& asked_for, bool headless) {
     bool at_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
@@ -81,9 +108,44 @@ std::string chosen_interface(const std::string& asked_for, bool headless) {
     return chosen;
 }
 
+// An option that needs a value and is given an empty one is refused before CLI11 parses: CLI11
+// would take the argument after "--NAME=" as the value, so that "--dump-screen= L.TVK" wrote
+// the screen over the lesson. The walk stops where CLI11 stops looking for options: at "--" or
+// at PROGRAM, whose words are the lesson's.
+void refuse_empty_values(const CLI::App& app, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        bool is_option = argument.size() > 1 && argument[0] == '-' &&
+                         !std::isdigit(static_cast<unsigned char>(argument[1]));
+        if (argument == "--" || !is_option) {
+            return;
+        }
+        bool is_long = argument.starts_with("--");
+        std::size_t name_end = is_long ? argument.find('=') : 2;
+        std::string name(argument.substr(0, name_end));
+        const CLI::Option* option = app.get_option_no_throw(name);
+        if (!option || option->get_items_expected_max() == 0) {
+            continue; // a flag, or what CLI11 will refuse itself
+        }
+        std::string_view value;
+        if (name_end < argument.size()) {
+            value = argument.substr(is_long ? name_end + 1 : name_end);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            continue; // CLI11 says that the value is missing
+        }
+        if (value.empty()) {
+            usage_error(name + " wants a value, not an empty one");
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before anything can be seen: a stop from now on ends the run through its own way out.
+    tovek::catch_stop_signals();
     CLI::App app{"tovek runs lesson programs: text for the student, questions judged and scored.",
                  "tovek"};
     app.set_version_flag("-V,--version", "tovek " TOVEK_VERSION);
@@ -127,10 +189,16 @@ int main(int argc, char** argv) {
             ""));
     app.add_option("--mount", mounts, "map the DOS drive letter X to the host directory DIR")
         ->type_name("X:DIR");
+    std::string state_dir;
+    app.add_option("--state-dir", state_dir,
+                   "keep the call stack files in DIR (default: the current folder)")
+        ->type_name("DIR");
     app.footer("PROGRAM and the WORDs after it name the lesson program; without them the program\n"
                "prompt asks for it. TOVEK_PATH (or PATH) lists the directories searched for\n"
-               "lessons and their files, separated by \";\".");
+               "lessons and their files, separated by \";\". TOVEK_STATE_DIR, when set,\n"
+               "is the folder for call stack files unless --state-dir names one.");
 
+    refuse_empty_values(app, argc, argv);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -166,6 +234,7 @@ int main(int argc, char** argv) {
     }
     session.write_picture = tovek::write_png;
     session.max_steps = max_steps;
+    session.state_folder = chosen_state_folder(state_dir);
     session.machine.environment = lesson_environment();
     session.machine.command_tail = joined(program_words);
 #ifdef TOVEK_READ_LINES_AS_WRITTEN

@@ -180,6 +180,7 @@ run_once() { # BINARY RUN-FOLDER
     [ "$folder" = "$work/none" ] && cp "$lesson" "$run/lesson.tvk"
     (
         cd "$run" || exit 1
+        unset TOVEK_STATE_DIR # the call stack files are the run folder's, as a case expects
         if [ -f "$folder/env" ]; then
             while IFS= read -r assignment || [ -n "$assignment" ]; do
                 [ -n "$assignment" ] && export "${assignment//\$RUN/$run}"

@@ -1,6 +1,7 @@
 #include "language/calls.hpp"
 
 #include "machine/failure.hpp"
+#include "machine/file_store.hpp"
 #include "machine/text.hpp"
 
 #include <algorithm>
@@ -77,9 +78,8 @@ void resume_drill(Interpreter& state) {
     state.suspended_drills.pop_back();
 }
 
-void write_caller_state(Interpreter& state, const std::string& file_name) {
+void write_caller_state(Interpreter& state) {
     Channels& channels = state.machine.channels;
-    channels.open_file(stack_channel, file_name, OpenMode::output);
     channels.write_quoted(stack_channel, state.program_file);
     channels.write_line_end(stack_channel);
     write_numbers(channels, {state.current_line, state.if_depth, state.record_sheet_flag,
@@ -94,17 +94,27 @@ void write_caller_state(Interpreter& state, const std::string& file_name) {
     channels.close_file(stack_channel);
 }
 
-// What is left of a call stack file that could not be written goes; a failure to clean up
-// must not hide the failure that stopped the writing.
+// What is left of a call stack file that could not be written or put in place goes; a failure
+// to clean up must not hide the failure that stopped the call.
 void discard_unfinished(Channels& channels, const std::string& file_name) {
     try {
         channels.close_file(stack_channel);
     } catch (const Failure&) {
     }
     try {
-        channels.delete_file(file_name);
+        if (!file_name.empty()) {
+            channels.delete_file(file_name);
+        }
     } catch (const Failure&) {
     }
+}
+
+// Two runs in one folder would each read the other's state at their returns: the second is
+// stopped at its call, and told how the two can be kept apart.
+std::string in_use_message(const std::string& file_name) {
+    return "another run in this folder is using " + file_name +
+           "; give each run a folder of its own for call stack files with --state-dir=DIR or "
+           "TOVEK_STATE_DIR";
 }
 
 // Every load starts from an empty line store and empty tables.
@@ -118,6 +128,13 @@ void forget_program(Interpreter& state) {
 
 std::string call_stack_file_name(int depth) {
     return "TOVEK" + std::string(1, std::to_string(depth).back()) + ".STK";
+}
+
+std::string call_stack_file_place(const Interpreter& state, int depth) {
+    if (state.call_stack_folder.empty()) {
+        return call_stack_file_name(depth);
+    }
+    return state.call_stack_folder + "/" + call_stack_file_name(depth);
 }
 
 // The called program is loaded by the run before its first line.
@@ -154,25 +171,32 @@ int execute_sto(Interpreter& state, const DecodedLine&, int) {
     return state.current_line;
 }
 
-// The state goes to a file of its own first and takes the real name only once it is whole, so
-// a full or failing disk never leaves a half-written call stack file for a return to read.
+// The state goes to a new file of its own first and takes the real name only once it is whole,
+// so a full or failing disk never leaves a half-written call stack file for a return to read,
+// and a link planted under a name of the folder is never written through. The file stays held
+// by this run until its return has read it back.
 void save_caller_state(Interpreter& state) {
     ++state.call_depth;
-    const std::string file_name = call_stack_file_name(state.call_depth);
-    const std::string being_written = file_name + ".NEW";
+    const std::string file_name = call_stack_file_place(state, state.call_depth);
     Channels& channels = state.machine.channels;
+    std::string being_written;
     try {
-        write_caller_state(state, being_written);
-    } catch (const Failure&) {
+        being_written = channels.open_new_beside(stack_channel, file_name);
+        write_caller_state(state);
+        channels.close_file(stack_channel);
+        channels.rename_file(being_written, file_name);
+    } catch (const FileHeld&) {
+        discard_unfinished(channels, being_written);
+        throw Failure(error::access_denied, in_use_message(file_name));
+    } catch (...) {
         discard_unfinished(channels, being_written);
         throw;
     }
-    channels.rename_file(being_written, file_name);
 }
 
 void restore_caller_state(Interpreter& state) {
     Channels& channels = state.machine.channels;
-    const std::string file_name = call_stack_file_name(state.call_depth);
+    const std::string file_name = call_stack_file_place(state, state.call_depth);
     channels.open_file(stack_channel, file_name, OpenMode::input);
     state.program_file = channels.read_field_text(stack_channel);
     state.current_line = channels.read_field_number(stack_channel);

@@ -15,12 +15,15 @@ constexpr char form_feed = '\x0c';
 
 enum class ShowingEnd { first_page_again, left_early, finished };
 
-// Both bars sit on the bottom row, 78 columns wide, black on light grey.
+// Both bars sit on the bottom row, 78 columns wide, black on light grey. The blanks, the words
+// and the blanks are printed one by one, so a 40-column screen breaks the bar between them.
 void show_bar(Screen& screen, std::string_view words, int margin) {
     const std::string blanks(static_cast<std::size_t>(margin), ' ');
     screen.set_colour(0, 7);
     screen.locate(25, 1);
-    screen.print_text(blanks + std::string(words) + blanks);
+    screen.print_text(blanks);
+    screen.print_text(words);
+    screen.print_text(blanks);
 }
 
 void back_to_lesson_colours(Screen& screen) {

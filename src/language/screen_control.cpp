@@ -3,6 +3,7 @@
 #include "language/file_search.hpp"
 #include "machine/failure.hpp"
 #include "machine/text.hpp"
+#include "state/lesson_error.hpp"
 
 #include <algorithm>
 #include <array>
@@ -84,9 +85,7 @@ bool decode_mod(Interpreter&, std::string_view line, DecodedLine& into) {
 int execute_mod(Interpreter& state, const DecodedLine& line, int) {
     Screen& screen = state.machine.screen;
     if (line.form >= mode_words.size()) {
-        screen.print_text("Invalid mode selected -- " + state.line_text);
-        screen.print_line_end();
-        end_run(state, RunStatus::lesson_error);
+        end_with_message(state, {"Invalid mode selected -- ", state.line_text});
     }
     const ModeWord& mode_word = mode_words[line.form];
     screen.set_screen_mode(mode_word.mode);

@@ -14,6 +14,9 @@ namespace {
 constexpr int no_byte = -1;
 constexpr int ctrl_z = 26;
 constexpr std::size_t longest_line = 255;
+// A field of a comma-separated file holds at most this many characters, and so do the blanks
+// before it and whatever a field read passes over after it.
+constexpr std::size_t longest_field = 255;
 constexpr std::size_t read_chunk = 4096;
 constexpr std::size_t write_chunk = 4096;
 
@@ -47,6 +50,7 @@ struct Channels::Channel {
     std::string input;
     std::size_t position = 0;
     bool file_ended = false;
+    bool piece_resumes = false; // the last read was a long line's piece, cut where it stands
     std::string output;
 
     // Makes `count` unread bytes available, unless the file ends first.
@@ -76,20 +80,27 @@ struct Channels::Channel {
 
     bool at_data_end() { return byte_at(0) == no_byte; }
 
-    // The length of the line end at `offset`: CR with one LF after it, or an LF alone. An LF
+    // A line ends at a CR, or at an LF that no CR follows (files written on Unix); an LF
     // followed by a CR is data.
-    std::size_t line_end_length(std::size_t offset) {
+    bool is_line_end(std::size_t offset) {
         int c = byte_at(offset);
-        if (c == '\r') {
-            return byte_at(offset + 1) == '\n' ? 2 : 1;
-        }
-        if (c == '\n') {
-            return byte_at(offset + 1) == '\r' ? 0 : 1;
-        }
-        return 0;
+        return c == '\r' || (c == '\n' && byte_at(offset + 1) != '\r');
     }
 
-    bool at_field_end() { return at_data_end() || byte_at(0) == ',' || line_end_length(0) > 0; }
+    // Passes over the line end here: a CR with every LF after it (CR LF LF is one line end),
+    // or a lone LF.
+    void skip_line_end() {
+        if (byte_at(0) != '\r') {
+            skip(1);
+            return;
+        }
+        skip(1);
+        while (byte_at(0) == '\n') {
+            skip(1);
+        }
+    }
+
+    bool at_field_end() { return at_data_end() || byte_at(0) == ',' || is_line_end(0); }
 
     void skip_blanks() {
         while (is_blank(byte_at(0))) {
@@ -99,16 +110,35 @@ struct Channels::Channel {
 
     // Passes over the rest of a field and the comma or line end after it.
     void skip_rest_of_field() {
-        while (!at_field_end()) {
+        for (std::size_t passed = 0; !at_field_end(); skip(1)) {
+            count_field_character(passed);
+        }
+        if (byte_at(0) == ',') {
+            skip(1);
+        } else if (is_line_end(0)) {
+            skip_line_end();
+        }
+    }
+
+    // A long line's next piece starts again at the character that ended the last one, so
+    // the channel still holds it; blanks there are passed over and a comma there is dropped.
+    void resume_piece() {
+        if (!piece_resumes) {
+            return;
+        }
+        piece_resumes = false;
+        if (is_blank(byte_at(0))) {
+            skip_blanks();
+        } else if (byte_at(0) == ',') {
             skip(1);
         }
-        skip(byte_at(0) == ',' ? 1 : line_end_length(0));
     }
 
     std::string read_line() {
         if (at_data_end()) {
             throw Failure(error::input_past_end);
         }
+        resume_piece();
         std::string line;
         bool cr_is_data = false;
         for (;;) {
@@ -119,8 +149,8 @@ struct Channels::Channel {
             if (c == no_byte) {
                 break;
             }
-            if (!cr_is_data && line_end_length(0) > 0) {
-                skip(line_end_length(0));
+            if (!cr_is_data && is_line_end(0)) {
+                skip_line_end();
                 return line;
             }
             cr_is_data = c == '\n';
@@ -147,27 +177,41 @@ struct Channels::Channel {
     }
 
     // `line` holds 255 characters, the last of them still unread. A line that ends there comes
-    // back whole; a longer one is cut, and the next piece starts again at that character,
-    // except that blanks there are passed over and a comma there is dropped.
+    // back whole; a longer one is cut, and the next read starts again at that character
+    // (`resume_piece`).
     std::string finish_longest_piece(std::string line) {
-        char last = line.back();
-        bool goes_on = last == '\n' || (byte_at(1) != no_byte && line_end_length(1) == 0);
-        if (!goes_on) {
-            skip(1);
-            skip(line_end_length(0));
-        } else if (is_blank(last)) {
-            skip_blanks();
-        } else if (last == ',') {
-            skip(1);
+        bool goes_on = line.back() == '\n' || (byte_at(1) != no_byte && !is_line_end(1));
+        if (goes_on) {
+            piece_resumes = true;
+            return line;
+        }
+        skip(1);
+        if (is_line_end(0)) {
+            skip_line_end();
         }
         return line;
+    }
+
+    // A field that goes on past its bound (a file of zeros, a damaged call stack file) fails as
+    // a file that ends inside a field does, before it can fill memory or keep a stop waiting.
+    void count_field_character(std::size_t& count) {
+        if (++count > longest_field) {
+            throw Failure(error::input_past_end);
+        }
+    }
+
+    void skip_field_blanks() {
+        for (std::size_t passed = 0; is_blank(byte_at(0)); skip(1)) {
+            count_field_character(passed);
+        }
     }
 
     std::string read_field_text() {
         if (at_data_end()) {
             throw Failure(error::input_past_end);
         }
-        skip_blanks();
+        resume_piece();
+        skip_field_blanks();
         std::string field;
         if (byte_at(0) == '"') {
             skip(1);
@@ -177,7 +221,8 @@ struct Channels::Channel {
                 skip(1);
             }
         } else {
-            for (; !at_field_end(); skip(1)) {
+            for (std::size_t taken = 0; !at_field_end(); skip(1)) {
+                count_field_character(taken);
                 field += static_cast<char>(byte_at(0));
             }
         }
@@ -189,12 +234,14 @@ struct Channels::Channel {
         if (at_data_end()) {
             throw Failure(error::input_past_end);
         }
-        skip_blanks();
+        resume_piece();
+        skip_field_blanks();
         std::string text;
-        for (; !at_field_end() && !is_blank(byte_at(0)); skip(1)) {
+        for (std::size_t taken = 0; !at_field_end() && !is_blank(byte_at(0)); skip(1)) {
+            count_field_character(taken);
             text += static_cast<char>(byte_at(0));
         }
-        skip_blanks();
+        skip_field_blanks();
         if (at_field_end()) {
             skip_rest_of_field();
         }
@@ -240,6 +287,11 @@ Channels::~Channels() {
 }
 
 void Channels::open_file(int channel, std::string_view name, OpenMode mode) {
+    check_can_open(channel, name);
+    open_.emplace(channel, std::make_unique<Channel>(mode, store_.open(name, mode)));
+}
+
+void Channels::check_can_open(int channel, std::string_view name) const {
     if (channel < 1) {
         throw Failure(error::file_system_failure);
     }
@@ -252,7 +304,6 @@ void Channels::open_file(int channel, std::string_view name, OpenMode mode) {
     if (open_.size() >= static_cast<std::size_t>(open_limit)) {
         throw Failure(error::too_many_files);
     }
-    open_.emplace(channel, std::make_unique<Channel>(mode, store_.open(name, mode)));
 }
 
 // The channel is free again even when its file fails to close.
@@ -344,6 +395,14 @@ void Channels::delete_file(std::string_view name) {
 
 void Channels::rename_file(std::string_view from, std::string_view to) {
     store_.rename(from, to);
+}
+
+std::string Channels::open_new_beside(int channel, std::string_view name) {
+    check_can_open(channel, name);
+    std::string made_name;
+    open_.emplace(channel, std::make_unique<Channel>(OpenMode::output,
+                                                     store_.create_beside(name, made_name)));
+    return made_name;
 }
 
 Channels::Channel& Channels::open_channel(int channel) {

@@ -47,12 +47,16 @@ class Channels {
 
     void delete_file(std::string_view name);
     void rename_file(std::string_view from, std::string_view to);
+    // Opens for output a new file in the folder of `name`, under a name of its own that no
+    // file had, and gives that name (see `FileStore::create_beside`).
+    std::string open_new_beside(int channel, std::string_view name);
 
     // How many channels may be open at once; one more is error 67 ("too many files").
     static constexpr int open_limit = 64;
 
   private:
     struct Channel;
+    void check_can_open(int channel, std::string_view name) const;
     // Error 51 for a channel that is not open.
     Channel& open_channel(int channel);
     Channel& channel_for_reading(int channel);

@@ -1,11 +1,19 @@
 #include "machine/dos_file_store.hpp"
 
 #include "machine/failure.hpp"
+#include "machine/run_end.hpp"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <optional>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -96,14 +104,109 @@ int open_flags(OpenMode mode) {
     throw Failure(error::bad_file_mode);
 }
 
+// How long a run waits before it looks again for the reader of a FIFO it is to write to, and
+// for a record sheet that another run is appending to: nothing wakes it when either comes.
+constexpr int reader_retry_ms = 100;
+constexpr int lock_retry_ms = 10;
+// Names tried for a new file beside another before the folder is taken to be unusable.
+constexpr int names_to_try = 100;
+
+void end_if_stopped(const StopSignals& stop) {
+    if (stop.requested && *stop.requested) {
+        throw RunEnded(RunStatus::interrupted);
+    }
+}
+
+// Waits until `descriptor` is ready for `events`, or `timeout_ms` has passed (-1: no limit;
+// descriptor -1: only the time). A stop ends the run, also one that came just before the wait:
+// the stop signals are held off from the look at the flag until the wait itself lets them in.
+void wait_for(const StopSignals& stop, int descriptor, short events, int timeout_ms) {
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &stop.signals, &before);
+    sigset_t during = before;
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (sigismember(&stop.signals, signal_number) == 1) {
+            sigdelset(&during, signal_number);
+        }
+    }
+    bool stopped = stop.requested && *stop.requested;
+    int ready = 0;
+    int failure = 0;
+    if (!stopped) {
+        pollfd watched{descriptor, events, 0};
+        timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+        ready =
+            ::ppoll(&watched, descriptor >= 0 ? 1 : 0, timeout_ms >= 0 ? &limit : nullptr, &during);
+        failure = errno;
+        stopped = stop.requested && *stop.requested;
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (stopped) {
+        throw RunEnded(RunStatus::interrupted);
+    }
+    if (ready < 0 && failure != EINTR) {
+        throw Failure(error_number_of_errno(failure));
+    }
+}
+
 bool is_directory(int descriptor) {
     struct stat facts {};
     return ::fstat(descriptor, &facts) == 0 && S_ISDIR(facts.st_mode);
 }
 
+bool names_fifo(const fs::path& place) {
+    struct stat facts {};
+    return ::stat(place.c_str(), &facts) == 0 && S_ISFIFO(facts.st_mode);
+}
+
+bool same_file(int descriptor, const fs::path& place) {
+    struct stat open_one {};
+    struct stat named_one {};
+    return ::fstat(descriptor, &open_one) == 0 && ::lstat(place.c_str(), &named_one) == 0 &&
+           open_one.st_dev == named_one.st_dev && open_one.st_ino == named_one.st_ino;
+}
+
+// Held while one append is written and, should the disk fill up, cut back: another run's
+// record can then be neither cut off nor written into the gap.
+class AppendLock {
+  public:
+    AppendLock(int descriptor, const StopSignals& stop) : descriptor_(descriptor) {
+        while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK) {
+                wait_for(stop, -1, 0, lock_retry_ms);
+            } else if (errno == EINTR) {
+                end_if_stopped(stop);
+            } else {
+                descriptor_ = -1; // a file system without locks: written as before
+                return;
+            }
+        }
+    }
+    ~AppendLock() {
+        if (descriptor_ >= 0) {
+            ::flock(descriptor_, LOCK_UN);
+        }
+    }
+    AppendLock(const AppendLock&) = delete;
+    AppendLock& operator=(const AppendLock&) = delete;
+
+  private:
+    int descriptor_;
+};
+
+// A file opened without waiting. A plain file then reads and writes as any file does; any
+// other (a FIFO, a device) keeps from blocking, and every read or write of it first waits in
+// a way that a stop ends.
 class PosixFile : public HostFile {
   public:
-    explicit PosixFile(int descriptor) : descriptor_(descriptor) {}
+    PosixFile(int descriptor, OpenMode mode, const StopSignals& stop)
+        : descriptor_(descriptor), appends_(mode == OpenMode::append), stop_(stop) {
+        struct stat facts {};
+        waits_ = ::fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode);
+        if (!waits_) {
+            ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+        }
+    }
     ~PosixFile() override {
         if (descriptor_ >= 0) {
             ::close(descriptor_);
@@ -114,11 +217,16 @@ class PosixFile : public HostFile {
 
     std::size_t read(char* buffer, std::size_t size) override {
         for (;;) {
+            if (waits_) {
+                wait_for(stop_, descriptor_, POLLIN, -1);
+            }
             ssize_t count = ::read(descriptor_, buffer, size);
             if (count >= 0) {
                 return static_cast<std::size_t>(count);
             }
-            if (errno != EINTR) {
+            if (errno == EINTR) {
+                end_if_stopped(stop_);
+            } else if (errno != EAGAIN || !waits_) {
                 throw Failure(error_number_of_errno(errno));
             }
         }
@@ -127,11 +235,22 @@ class PosixFile : public HostFile {
     // All of the bytes or none: a disk that fills up part way has the file cut back to where
     // it was, so a record sheet never keeps half a record.
     void write(std::string_view bytes) override {
+        std::optional<AppendLock> lock;
+        if (appends_ && !waits_) {
+            lock.emplace(descriptor_, stop_);
+        }
         struct stat before {};
-        bool sized = ::fstat(descriptor_, &before) == 0;
+        bool sized = !waits_ && ::fstat(descriptor_, &before) == 0;
         while (!bytes.empty()) {
+            if (waits_) {
+                wait_for(stop_, descriptor_, POLLOUT, -1);
+            }
             ssize_t count = ::write(descriptor_, bytes.data(), bytes.size());
             if (count < 0 && errno == EINTR) {
+                end_if_stopped(stop_);
+                continue;
+            }
+            if (count < 0 && errno == EAGAIN && waits_) {
                 continue;
             }
             if (count <= 0) {
@@ -155,7 +274,50 @@ class PosixFile : public HostFile {
 
   private:
     int descriptor_;
+    bool appends_;
+    bool waits_ = false;
+    StopSignals stop_;
 };
+
+// Eight hexadecimal digits that another run is unlikely to choose, nor anyone to guess.
+std::string unique_tag() {
+    uint32_t value = 0;
+    if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+        static uint32_t count = 0;
+        auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        value = static_cast<uint32_t>(now) ^ (static_cast<uint32_t>(::getpid()) << 16) ^ ++count;
+    }
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08X", value);
+    return digits;
+}
+
+// The file name at the end of a DOS name, after its directories and drive.
+std::string_view last_component(std::string_view dos_name) {
+    if (has_drive(dos_name)) {
+        dos_name.remove_prefix(2);
+    }
+    auto separator = std::find_if(dos_name.rbegin(), dos_name.rend(), is_separator);
+    return dos_name.substr(static_cast<std::size_t>(dos_name.rend() - separator));
+}
+
+// Gives `from` the name `to` only while no file has it: false when one has.
+bool rename_unless_taken(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno == EEXIST) {
+        return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        throw Failure(error_number_for(errno, from));
+    }
+    // A file system that cannot refuse to replace: a plain rename, as before.
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        throw Failure(error_number_for(errno, from));
+    }
+    return true;
+}
 
 } // namespace
 
@@ -184,35 +346,141 @@ std::filesystem::path DosFileStore::host_path(std::string_view dos_name) const {
     return place;
 }
 
+// Opened without waiting for the other end of a FIFO: a stop must be able to end the wait.
+// Reading, the file opens at once and the first read waits for data; writing, the open fails
+// until a reader has come, and is tried again meanwhile.
 std::unique_ptr<HostFile> DosFileStore::open(std::string_view dos_name, OpenMode mode) {
     fs::path place = host_path(dos_name);
-    int descriptor;
-    do {
-        descriptor = ::open(place.c_str(), open_flags(mode), 0666);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) {
-        bool looked_for = mode == OpenMode::input && errno == ENOENT;
-        throw Failure(looked_for ? error::file_not_found : error_number_for(errno, place));
+    for (;;) {
+        int descriptor = ::open(place.c_str(), open_flags(mode) | O_NONBLOCK, 0666);
+        if (descriptor >= 0) {
+            auto file = std::make_unique<PosixFile>(descriptor, mode, stop_);
+            if (mode == OpenMode::input && is_directory(descriptor)) {
+                throw Failure(error::access_denied);
+            }
+            return file;
+        }
+        if (errno == EINTR) {
+            end_if_stopped(stop_);
+        } else if (errno == ENXIO && mode != OpenMode::input && names_fifo(place)) {
+            wait_for(stop_, -1, 0, reader_retry_ms);
+        } else {
+            bool looked_for = mode == OpenMode::input && errno == ENOENT;
+            throw Failure(looked_for ? error::file_not_found : error_number_for(errno, place));
+        }
     }
-    auto file = std::make_unique<PosixFile>(descriptor);
-    if (mode == OpenMode::input && is_directory(descriptor)) {
-        throw Failure(error::access_denied);
+}
+
+std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
+                                                      std::string& made_name) {
+    fs::path place = host_path(dos_name);
+    std::string name(last_component(dos_name));
+    if (name.empty()) {
+        throw Failure(error::bad_file_name);
     }
-    return file;
+    for (int attempt = 0; attempt < names_to_try; ++attempt) {
+        std::string ending = "." + unique_tag() + ".NEW";
+        fs::path beside = place.parent_path() / (name + ending);
+        int descriptor =
+            ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor < 0 && (errno == EEXIST || errno == EINTR)) {
+            continue;
+        }
+        if (descriptor < 0) {
+            throw Failure(error_number_for(errno, beside));
+        }
+        auto file = std::make_unique<PosixFile>(descriptor, OpenMode::output, stop_);
+        Descriptor hold(::dup(descriptor));
+        if (!hold) {
+            int failure = errno;
+            ::unlink(beside.c_str());
+            throw Failure(error_number_of_errno(failure));
+        }
+        // No other run can know of the file yet; without locks it goes unheld, as before.
+        ::flock(hold.get(), LOCK_EX | LOCK_NB);
+        holds_.insert_or_assign(beside, std::move(hold));
+        made_name = std::string(dos_name) + ending;
+        return file;
+    }
+    throw Failure(error::file_system_failure);
 }
 
 void DosFileStore::rename(std::string_view from, std::string_view to) {
     fs::path old_place = host_path(from);
     fs::path new_place = host_path(to);
-    if (::rename(old_place.c_str(), new_place.c_str()) != 0) {
-        throw Failure(error_number_for(errno, old_place));
+    auto held = holds_.find(old_place);
+    if (held == holds_.end()) {
+        if (::rename(old_place.c_str(), new_place.c_str()) != 0) {
+            throw Failure(error_number_for(errno, old_place));
+        }
+        return;
     }
+    put_in_place(old_place, new_place);
+    Descriptor hold = std::move(held->second);
+    holds_.erase(held);
+    holds_.insert_or_assign(new_place, std::move(hold)); // an older hold of ours goes with its file
 }
 
+// The file `to` is replaced only once it is locked here, so that of two runs that need it at
+// once, one finds it held; a file that is gone is taken only if no one took it first, and a
+// link of that name is removed, never followed.
+void DosFileStore::put_in_place(const fs::path& from, const fs::path& to) const {
+    for (int attempt = 0; attempt < names_to_try; ++attempt) {
+        Descriptor there(::open(to.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!there) {
+            if (errno == ENOENT) {
+                if (rename_unless_taken(from, to)) {
+                    return;
+                }
+            } else if (errno == ELOOP) {
+                if (::unlink(to.c_str()) != 0 && errno != ENOENT) {
+                    throw Failure(error_number_for(errno, to));
+                }
+            } else if (errno != EINTR) {
+                throw Failure(error_number_for(errno, to));
+            }
+            continue;
+        }
+        if (::flock(there.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK && !holds_file(to, there.get())) {
+                throw FileHeld();
+            }
+            if (errno == EINTR) {
+                continue;
+            }
+            // Held by this run, or a file system without locks: replaced as before.
+        } else if (!same_file(there.get(), to)) {
+            continue; // another run put its own file there meanwhile: look at that one
+        }
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+            throw Failure(error_number_for(errno, from));
+        }
+        return;
+    }
+    throw Failure(error::file_system_failure);
+}
+
+bool DosFileStore::holds_file(const fs::path& place, int descriptor) const {
+    auto held = holds_.find(place);
+    struct stat ours {};
+    struct stat theirs {};
+    return held != holds_.end() && ::fstat(held->second.get(), &ours) == 0 &&
+           ::fstat(descriptor, &theirs) == 0 && ours.st_dev == theirs.st_dev &&
+           ours.st_ino == theirs.st_ino;
+}
+
+// A held file is let go only once it is gone, so no other run can take it in between.
 void DosFileStore::remove(std::string_view dos_name) {
     fs::path place = host_path(dos_name);
     if (::unlink(place.c_str()) != 0) {
         throw Failure(error_number_for(errno, place));
+    }
+    holds_.erase(place);
+}
+
+Descriptor::~Descriptor() {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
     }
 }
 

@@ -2,30 +2,70 @@
 
 #include "machine/file_store.hpp"
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace tovek {
+
+// A host file descriptor, closed when it goes.
+class Descriptor {
+  public:
+    explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
+    Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(descriptor_, other.descriptor_);
+        return *this;
+    }
+    ~Descriptor();
+    int get() const { return descriptor_; }
+    explicit operator bool() const { return descriptor_ >= 0; }
+
+  private:
+    int descriptor_;
+};
+
+// How a wait on a file learns that the run should stop: the flag the stop signals set, and
+// those signals, which are held off from the look at the flag until the wait lets them in.
+struct StopSignals {
+    const volatile std::sig_atomic_t* requested = nullptr;
+    sigset_t signals{};
+};
 
 // DOS file names on this host: "\" and "/" separate directories, "X:" names a mounted drive,
 // and a name that does not exist exactly as written is found case-insensitively, one
 // component at a time, when exactly one entry matches. New files take the name as written.
+// A file that is no plain file (a FIFO, a device) is waited on in a way that a stop can end
+// (the run ends, interrupted), and an append to a file is made under a lock, so that two runs
+// writing one record sheet keep each other's records.
 class DosFileStore : public FileStore {
   public:
     // Maps drive letter `drive` (either case) onto the host directory `directory`.
     void mount(char drive, std::filesystem::path directory);
+    // From now on a wait on a file ends the run when `stop.requested` is set.
+    void stop_when(const StopSignals& stop) { stop_ = stop; }
 
     std::unique_ptr<HostFile> open(std::string_view dos_name, OpenMode mode) override;
     void remove(std::string_view dos_name) override;
     void rename(std::string_view from, std::string_view to) override;
+    std::unique_ptr<HostFile> create_beside(std::string_view dos_name,
+                                            std::string& made_name) override;
 
     // The host path that `dos_name` stands for (error 53 for an unmapped drive, 64 for an
     // empty name).
     std::filesystem::path host_path(std::string_view dos_name) const;
 
   private:
+    // Whether the open file `descriptor` is the one this run holds under `place`.
+    bool holds_file(const std::filesystem::path& place, int descriptor) const;
+    void put_in_place(const std::filesystem::path& from, const std::filesystem::path& to) const;
+
     std::map<char, std::filesystem::path> drives_;
+    StopSignals stop_;
+    // The files this run holds, each by a descriptor that keeps its lock.
+    std::map<std::filesystem::path, Descriptor> holds_;
 };
 
 // The error number of the lesson language for a host errno value.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <exception>
+#include <string>
+#include <utility>
 
 namespace tovek {
 
@@ -27,15 +29,20 @@ constexpr int access_denied = 75;
 constexpr int path_not_found = 76;
 } // namespace error
 
-// An operation that failed; carries the error number of the lesson language.
+// An operation that failed; carries the error number of the lesson language, and now and then
+// a few words for the one who started the run, said beside the report (the screen shows only
+// the number).
 class Failure : public std::exception {
   public:
-    explicit Failure(int number) : number_(number) {}
+    explicit Failure(int number, std::string detail = "")
+        : number_(number), detail_(std::move(detail)) {}
     int number() const { return number_; }
+    const std::string& detail() const { return detail_; }
     const char* what() const noexcept override { return "tovek failure"; }
 
   private:
     int number_;
+    std::string detail_;
 };
 
 } // namespace tovek

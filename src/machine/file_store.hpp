@@ -1,7 +1,10 @@
 #pragma once
 
+#include "machine/failure.hpp"
+
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace tovek {
@@ -20,15 +23,29 @@ class HostFile {
     virtual void close() = 0;
 };
 
+// A file that another run holds (see `FileStore::create_beside`): error 75, access denied.
+class FileHeld : public Failure {
+  public:
+    FileHeld() : Failure(error::access_denied) {}
+};
+
 // Where a lesson's files live, named the DOS way. The real one maps names onto the host's
 // directories; tests can put a store of their own in its place.
 class FileStore {
   public:
     virtual ~FileStore() = default;
     virtual std::unique_ptr<HostFile> open(std::string_view dos_name, OpenMode mode) = 0;
+    // Removes the file; a file held by this run is let go once it is gone.
     virtual void remove(std::string_view dos_name) = 0;
-    // Gives the file `from` the name `to`, replacing any file of that name.
+    // Gives the file `from` the name `to`, replacing any file of that name. A file made by
+    // `create_beside` keeps its hold under the new name, and never replaces a file that
+    // another run holds (FileHeld).
     virtual void rename(std::string_view from, std::string_view to) = 0;
+    // A new file for writing in the folder of `dos_name`, under a name that no file had, made
+    // without following a link; its DOS name goes to `made_name`. It is held by this run until
+    // it is removed or the run ends, so that another run cannot take its place meanwhile.
+    virtual std::unique_ptr<HostFile> create_beside(std::string_view dos_name,
+                                                    std::string& made_name) = 0;
 };
 
 } // namespace tovek

@@ -221,8 +221,10 @@ void Screen::write_text(std::string_view text) {
     ++generation_;
 }
 
+// A text that does not fit starts on the next row, at column 1 too: a long text leaves the
+// row it would have started on as it was. A pending wrap is that same move, made once.
 void Screen::print_text(std::string_view text) {
-    if (column_ > 0 && column_ + static_cast<int>(text.size()) > width_) {
+    if (column_ + static_cast<int>(text.size()) > width_) {
         print_line_end();
     }
     write_text(text);

@@ -2,6 +2,8 @@
 
 #include "machine/failure.hpp"
 
+#include <utility>
+
 namespace tovek {
 
 namespace {
@@ -28,7 +30,7 @@ void print_error_kind(Screen& screen, int error) {
 }
 } // namespace
 
-void report_fatal_error(Interpreter& state, int error) {
+void report_fatal_error(Interpreter& state, int error, std::string detail) {
     Screen& screen = state.machine.screen;
     // While a program loads, nothing of it has run yet: the lines stored so far tell where.
     int line_number = state.current_line == 0 ? state.line_count() : state.current_line;
@@ -40,7 +42,7 @@ void report_fatal_error(Interpreter& state, int error) {
     print_error_kind(screen, error);
     screen.print_text("***** TOVEK RUN TERMINATED *****");
     screen.print_line_end();
-    end_run(state, RunStatus::lesson_error);
+    end_run(state, RunStatus::lesson_error, std::move(detail));
 }
 
 } // namespace tovek

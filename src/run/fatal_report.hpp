@@ -2,9 +2,12 @@
 
 #include "state/interpreter.hpp"
 
+#include <string>
+
 namespace tovek {
 
-// The four-line report and the termination banner; ends the run.
-[[noreturn]] void report_fatal_error(Interpreter& state, int error);
+// The four-line report and the termination banner; ends the run. `detail`, the failure's words
+// for the one who started the run, goes with the run's end and never onto the screen.
+[[noreturn]] void report_fatal_error(Interpreter& state, int error, std::string detail = "");
 
 } // namespace tovek

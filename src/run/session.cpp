@@ -13,12 +13,12 @@ namespace tovek {
 
 namespace {
 // Before the sign-on has opened a lesson there is no line to report.
-[[noreturn]] void report(Interpreter& state, int error) {
+[[noreturn]] void report(Interpreter& state, int error, const std::string& detail = "") {
     if (!state.signed_on) {
         throw RunEnded(RunStatus::lesson_error,
                        "error " + std::to_string(error) + " before a lesson was opened");
     }
-    report_fatal_error(state, error);
+    report_fatal_error(state, error, detail);
 }
 
 // An output that cannot be written turns a good ending into a failed one and says why.
@@ -60,7 +60,7 @@ RunResult run_protected(Interpreter& state) {
             state.machine.host.run_begins(state.machine.screen);
             start_up(state);
         } catch (const Failure& failure) {
-            report(state, failure.number());
+            report(state, failure.number(), failure.detail());
         } catch (const std::bad_alloc&) {
             report(state, error::out_of_memory);
         } catch (const std::length_error&) {
@@ -80,6 +80,7 @@ RunResult run_session(Host& host, FileStore& files, const SessionOptions& option
     Machine machine(host, files, options.machine);
     Interpreter state(machine);
     state.max_steps = options.max_steps;
+    state.call_stack_folder = options.state_folder;
     state.read_lines_as_written = options.read_lines_as_written;
     RunResult result = run_protected(state);
     host.run_over(result);

@@ -19,6 +19,8 @@ struct SessionOptions {
     MachineSettings machine;
     uint64_t max_steps = 0;
     bool read_lines_as_written = false;
+    // The folder of the call stack files, as a DOS name; empty: the current folder.
+    std::string state_folder;
     std::optional<std::string> dump_screen_file;
     std::optional<std::string> screenshot_file; // a picture of the display at the end
     PictureWriter write_picture = nullptr;

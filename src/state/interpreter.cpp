@@ -2,6 +2,8 @@
 
 #include "machine/failure.hpp"
 
+#include <utility>
+
 namespace tovek {
 
 const std::string& Interpreter::stored_line(int number) const {
@@ -20,9 +22,9 @@ void close_files_on_the_way_out(Interpreter& state) {
     }
 }
 
-void end_run(Interpreter& state, RunStatus status) {
+void end_run(Interpreter& state, RunStatus status, std::string detail) {
     close_files_on_the_way_out(state);
-    throw RunEnded(status);
+    throw RunEnded(status, std::move(detail));
 }
 
 } // namespace tovek

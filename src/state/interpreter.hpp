@@ -134,6 +134,7 @@ struct Interpreter {
     // Calls between lesson programs.
     int call_depth = 0;
     std::vector<SuspendedDrill> suspended_drills;
+    std::string call_stack_folder; // where the call stack files are kept; empty: the current one
 
     // Sign-on.
     std::string student_name;
@@ -165,7 +166,8 @@ struct Interpreter {
 
 // Closes every file as the run ends; a failure to close one is let go.
 void close_files_on_the_way_out(Interpreter& state);
-// Closes every file and ends the run with that status; no message.
-[[noreturn]] void end_run(Interpreter& state, RunStatus status);
+// Closes every file and ends the run with that status; no message on the screen, and `detail`
+// (when there is one) for the one who started the run.
+[[noreturn]] void end_run(Interpreter& state, RunStatus status, std::string detail = "");
 
 } // namespace tovek

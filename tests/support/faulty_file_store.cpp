@@ -71,4 +71,10 @@ void FaultyFileStore::rename(std::string_view from, std::string_view to) {
     inner_.rename(from, to);
 }
 
+std::unique_ptr<HostFile> FaultyFileStore::create_beside(std::string_view dos_name,
+                                                         std::string& made_name) {
+    count(FileOperation::open);
+    return std::make_unique<FaultyFile>(*this, inner_.create_beside(dos_name, made_name));
+}
+
 } // namespace tovek

@@ -25,6 +25,9 @@ class FaultyFileStore : public FileStore {
     std::unique_ptr<HostFile> open(std::string_view dos_name, OpenMode mode) override;
     void remove(std::string_view dos_name) override;
     void rename(std::string_view from, std::string_view to) override;
+    // Counted as an open.
+    std::unique_ptr<HostFile> create_beside(std::string_view dos_name,
+                                            std::string& made_name) override;
 
     // Counts one call, and raises the failure when it is the one chosen to fail.
     void count(FileOperation operation);

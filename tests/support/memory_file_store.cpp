@@ -107,6 +107,18 @@ bool MemoryFileStore::holds(std::string_view name) const {
     return files_.contains(name) || repeated_.contains(name);
 }
 
+std::vector<std::string> MemoryFileStore::names() const {
+    std::vector<std::string> all;
+    for (const auto& [name, bytes] : files_) {
+        all.push_back(name);
+    }
+    for (const auto& [name, made] : repeated_) {
+        all.push_back(name);
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
 std::optional<std::string> MemoryFileStore::contents(std::string_view name) const {
     auto found = files_.find(name);
     if (found == files_.end()) {
@@ -161,6 +173,19 @@ void MemoryFileStore::rename(std::string_view from, std::string_view to) {
         repeated_.erase(replaced);
     }
     files_.insert_or_assign(std::string(to), std::move(bytes));
+}
+
+std::unique_ptr<HostFile> MemoryFileStore::create_beside(std::string_view dos_name,
+                                                         std::string& made_name) {
+    if (dos_name.empty()) {
+        throw Failure(error::bad_file_name);
+    }
+    std::string name;
+    for (int number = 1; name.empty() || holds(name); ++number) {
+        name = std::string(dos_name) + ".NEW" + std::to_string(number);
+    }
+    made_name = name;
+    return open(name, OpenMode::output);
 }
 
 void MemoryFileStore::note_opened() {

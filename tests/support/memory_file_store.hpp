@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovek {
 
@@ -19,6 +20,8 @@ class MemoryFileStore : public FileStore {
     void put(std::string name, std::string bytes);
     void put_repeated(std::string name, std::string pattern, std::size_t size);
     bool holds(std::string_view name) const;
+    // The names of every stored file, in order.
+    std::vector<std::string> names() const;
     // The bytes of a stored file; nullopt when there is none (or it is a repeated one).
     std::optional<std::string> contents(std::string_view name) const;
 
@@ -29,6 +32,9 @@ class MemoryFileStore : public FileStore {
     std::unique_ptr<HostFile> open(std::string_view dos_name, OpenMode mode) override;
     void remove(std::string_view dos_name) override;
     void rename(std::string_view from, std::string_view to) override;
+    // Named after `dos_name` with ".NEW" and a number; nothing is held.
+    std::unique_ptr<HostFile> create_beside(std::string_view dos_name,
+                                            std::string& made_name) override;
 
     // The open files report their own opening and closing.
     void note_opened();

@@ -44,6 +44,11 @@ class MemoryDisk : public FileStore {
         }
         files.insert_or_assign(std::string(to), std::move(moving.mapped()));
     }
+    std::unique_ptr<HostFile> create_beside(std::string_view dos_name,
+                                            std::string& made_name) override {
+        made_name = std::string(dos_name) + ".NEW";
+        return open(made_name, OpenMode::output);
+    }
 };
 
 class MemoryFile : public HostFile {
@@ -113,7 +118,12 @@ const std::vector<LineCase> line_cases = {
     {"LF only", "ab\ncd\n", {"ab", "cd"}},
     {"CR alone", "ab\rcd\r", {"ab", "cd"}},
     {"LF CR kept as data", "ab\n\rcd\r\nef\r\n", {"ab\n\rcd", "ef"}},
-    {"only one LF belongs to a CR", "ab\r\n\ncd\n\n", {"ab", "", "cd", ""}},
+    {"every LF after a CR belongs to it; LF LF is an empty line",
+     "ab\r\n\ncd\n\n",
+     {"ab", "cd", ""}},
+    {"CR LF LF, then an empty CR LF line", "ab\r\n\n\n\r\ncd", {"ab", "", "cd"}},
+    {"LFs after a CR skipped even when a CR follows them", "ab\r\n\n\rcd\r\n", {"ab", "", "cd"}},
+    {"CR LF LF at the end leaves no data", "ab\r\n\n", {"ab"}},
     {"empty lines", "\r\n\r\n", {"", ""}},
     {"last line without line end", "ab\r\ncd", {"ab", "cd"}},
     {"Ctrl-Z ends the data",
@@ -131,10 +141,14 @@ const std::vector<LineCase> line_cases = {
      long_510,
      {long_510.substr(0, 255), long_510.substr(254, 255), long_510.substr(508)}},
     {"blanks at the 255th character", a254 + " \t bb\r\n", {a254 + " ", "bb"}},
+    {"blanks from the 255th character to the end of the data", a254 + "   ", {a254 + " ", ""}},
+    {"blanks from the 255th character to a Ctrl-Z", a254 + "  \x1a", {a254 + " ", ""}},
+    {"blanks from the 255th character to the line end", a254 + "  \r\n", {a254 + " ", ""}},
     {"tab at the 255th character", a254 + "\tbb\r\n", {a254 + "\t", "bb"}},
     {"comma at the 255th character", a254 + ",,bb\r\n", {a254 + ",", ",bb"}},
     {"exactly 255 characters", a255 + "\r\nx\r\n", {a255, "x"}},
     {"exactly 255 characters, LF only", a255 + "\nx", {a255, "x"}},
+    {"exactly 255 characters, CR LF LF", a255 + "\r\n\nx", {a255, "x"}},
     {"exactly 255 characters at the end", a255, {a255}},
     {"LF CR across the 255th character", a254 + "\n\rbc\r\n", {a254 + "\n", "\n\rbc"}},
 };
@@ -236,6 +250,54 @@ TEST(ChannelFields, NumberOutOfRangeIsOverflow) {
     Channels channels(disk);
     channels.open_file(1, "IN.TXT", OpenMode::input);
     EXPECT_EQ(failure_number([&] { channels.read_field_number(1); }), error::overflow);
+}
+
+// One field read where a field may run long: what it gives, or the error it fails with.
+struct LongFieldCase {
+    std::string name;
+    std::string content;
+    char kind; // 'T' read_field_text, 'N' read_field_number (its value as text)
+    std::string expected;
+    int failure = 0;
+};
+
+// A field, the blanks before it and what a read passes over after it hold 255 characters at
+// most; past that the read fails as a file that ends inside a field does, so that a file
+// without a delimiter (zeros, a damaged call stack file) can neither fill memory nor keep the
+// run reading.
+TEST(ChannelFields, FieldReadsStopAt255Characters) {
+    const std::string endless_x(1 << 22, 'x');
+    const std::vector<LongFieldCase> cases = {
+        {"text of 255 characters", std::string(255, 't') + ",5", 'T', std::string(255, 't')},
+        {"text of 256 characters", std::string(256, 't') + ",5", 'T', "", error::input_past_end},
+        {"text without a delimiter", endless_x, 'T', "", error::input_past_end},
+        {"zeros", std::string(1 << 22, '\0'), 'T', "", error::input_past_end},
+        {"number of 255 characters", std::string(254, '0') + "7,5", 'N', "7"},
+        {"number of 256 characters", std::string(255, '0') + "7,5", 'N', "", error::input_past_end},
+        {"number without a delimiter", std::string(1 << 22, '1'), 'N', "", error::input_past_end},
+        {"255 blanks before a field", std::string(255, ' ') + "a,5", 'T', "a"},
+        {"256 blanks before a field", std::string(256, ' ') + "a,5", 'T', "",
+         error::input_past_end},
+        {"blanks without end after a number", "5" + std::string(1 << 22, ' '), 'N', "",
+         error::input_past_end},
+        {"a quoted text that never closes", "\"" + endless_x, 'T', "", error::input_past_end},
+        {"text without end after a closing quote", "\"in\"" + endless_x, 'T', "",
+         error::input_past_end},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryDisk disk;
+        disk.files["IN.TXT"] = c.content;
+        Channels channels(disk);
+        channels.open_file(1, "IN.TXT", OpenMode::input);
+        std::string got;
+        int failure = failure_number([&] {
+            got = c.kind == 'T' ? channels.read_field_text(1)
+                                : std::to_string(channels.read_field_number(1));
+        });
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_TRUE(got == c.expected) << got.size() << " characters: " << got.substr(0, 20);
+    }
 }
 
 struct NumberFieldCase {

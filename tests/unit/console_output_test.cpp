@@ -29,6 +29,7 @@ struct Printing {
     int length;       // of a text of x's
     std::string transcript;
     Position after;
+    int width = 80; // 40: the 320 x 200 mode's rows of text
 };
 
 class PrintTextTest : public testing::TestWithParam<Printing> {};
@@ -37,6 +38,10 @@ TEST_P(PrintTextTest, FreshRowWrapAndCursor) {
     const Printing& p = GetParam();
     Recorder recorder;
     Screen screen(Adapter::colour, recorder);
+    if (p.width == 40) {
+        screen.set_screen_mode(ScreenMode::graphics_320x200);
+        recorder.text.clear();
+    }
     screen.locate(1, p.start_column);
     screen.print_text(std::string(p.length, 'x'));
     EXPECT_EQ(recorder.text, p.transcript) << p.what;
@@ -49,16 +54,59 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Printing{"fits on the row", 71, 10, std::string(10, 'x'), {1, 80}},
         Printing{"one too long: fresh row first", 72, 10, "\n" + std::string(10, 'x'), {2, 11}},
-        Printing{"longer than the row at column 1 wraps silently",
+        Printing{"exactly the row at column 1: no move, the wrap pending",
+                 1,
+                 80,
+                 std::string(80, 'x'),
+                 {1, 80}},
+        Printing{"one longer than the row at column 1: fresh row, then wrap",
+                 1,
+                 81,
+                 "\n" + std::string(81, 'x'),
+                 {3, 2}},
+        Printing{"longer than the row at column 1: fresh row, then wrap",
                  1,
                  100,
-                 std::string(100, 'x'),
-                 {2, 21}},
+                 "\n" + std::string(100, 'x'),
+                 {3, 21}},
         Printing{"longer than the row elsewhere: fresh row, then wrap",
                  5,
                  100,
                  "\n" + std::string(100, 'x'),
-                 {3, 21}}));
+                 {3, 21}},
+        Printing{"40 columns: fits exactly at column 1", 1, 40, std::string(40, 'x'), {1, 40}, 40},
+        Printing{"40 columns: 50 at column 1 starts on the next row",
+                 1,
+                 50,
+                 "\n" + std::string(50, 'x'),
+                 {3, 11},
+                 40}));
+
+// A row left pending by a text that filled it is the fresh row of the next text: one move.
+TEST(PrintText, FullRowThenTextMovesOneRowOnly) {
+    Recorder recorder;
+    Screen screen(Adapter::colour, recorder);
+    screen.print_text(std::string(80, 'a'));
+    screen.print_text(std::string(100, 'b'));
+    EXPECT_EQ(recorder.text, std::string(80, 'a') + "\n" + std::string(100, 'b'));
+    EXPECT_EQ(screen.character_at(2, 1), 'b');
+    EXPECT_EQ(screen.character_at(3, 20), 'b');
+    EXPECT_EQ(screen.cursor_row(), 3);
+}
+
+// The row it would have started on scrolls up as it was.
+TEST(PrintText, LongTextOnTheBottomRowScrollsFirst) {
+    ScriptedHost host;
+    Screen screen(Adapter::colour, host);
+    screen.locate(25, 1);
+    screen.print_text("m");
+    screen.locate(25, 1);
+    screen.print_text(std::string(100, 'x'));
+    EXPECT_EQ(screen.character_at(23, 1), 'm');
+    EXPECT_EQ(screen.character_at(24, 80), 'x');
+    EXPECT_EQ(screen.character_at(25, 20), 'x');
+    EXPECT_EQ(screen.character_at(25, 21), ' ');
+}
 
 TEST(PrintText, FullRowThenLineEndMovesOneRowOnly) {
     ScriptedHost host;
@@ -90,6 +138,16 @@ TEST(PrintNumber, SignPositionDigitsAndTrailingBlank) {
     screen.print_number(-32768);
     screen.print_number(0);
     EXPECT_EQ(recorder.text, " 7 -32768  0 ");
+}
+
+TEST(PrintNumber, FreshRowWhenItsTextDoesNotFit) {
+    for (auto [column, transcript] : {std::pair{76, " 123 "}, {77, "\n 123 "}}) {
+        Recorder recorder;
+        Screen screen(Adapter::colour, recorder);
+        screen.locate(1, column);
+        screen.print_number(123);
+        EXPECT_EQ(recorder.text, transcript) << "from column " << column;
+    }
 }
 
 struct Tab {

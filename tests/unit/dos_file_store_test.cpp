@@ -1,17 +1,22 @@
 #include "machine/dos_file_store.hpp"
 
 #include "machine/failure.hpp"
+#include "machine/run_end.hpp"
 #include "support/failure_number.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tovek {
@@ -167,6 +172,108 @@ TEST_F(DosFileStoreTest, ShortWriteIsDiskFull) {
     }
     auto file = store_.open("\\dev\\full", OpenMode::output);
     EXPECT_EQ(failure_number([&] { file->write("record"); }), error::disk_full);
+}
+
+// As a call writes its call stack file: a new file beside it, then put in its place.
+void write_in_place(FileStore& store, std::string_view dos_name, std::string_view bytes) {
+    std::string made;
+    auto file = store.create_beside(dos_name, made);
+    file->write(bytes);
+    file->close();
+    store.rename(made, dos_name);
+}
+
+// Each new file has a name no other file had, in the folder of the name it is made for.
+TEST_F(DosFileStoreTest, NewFileBesideHasANameOfItsOwn) {
+    std::vector<std::string> made(3);
+    for (std::string& name : made) {
+        store_.create_beside("lesson\\TOVEK1.STK", name)->close();
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(name.starts_with("lesson\\TOVEK1.STK.") && name.ends_with(".NEW"));
+        EXPECT_EQ(place_of(name), fs::path("Lesson") / name.substr(7));
+        EXPECT_TRUE(fs::is_regular_file(root_ / place_of(name)));
+    }
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(std::unique(made.begin(), made.end()), made.end());
+}
+
+// Two runs in one folder: the file the first put in place stays its own until it removes it,
+// and then the second may have the name.
+TEST_F(DosFileStoreTest, FileInPlaceIsHeldUntilItsRunRemovesIt) {
+    write_in_place(store_, "TOVEK1.STK", "first run");
+    DosFileStore second;
+    std::string made;
+    auto file = second.create_beside("TOVEK1.STK", made);
+    file->write("second run");
+    file->close();
+
+    EXPECT_THROW(second.rename(made, "TOVEK1.STK"), FileHeld);
+    EXPECT_EQ(contents("TOVEK1.STK"), "first run");
+
+    store_.remove("TOVEK1.STK");
+    second.rename(made, "TOVEK1.STK");
+    EXPECT_EQ(contents("TOVEK1.STK"), "second run");
+    EXPECT_THROW(write_in_place(store_, "TOVEK1.STK", "first run again"), FileHeld);
+}
+
+// What is left in place by a run that has ended, or by this run itself, is replaced; so is a
+// link of that name, which is never followed.
+TEST_F(DosFileStoreTest, FileInPlaceReplacesWhatNoOtherRunHolds) {
+    {
+        DosFileStore ended;
+        write_in_place(ended, "TOVEK1.STK", "left by an ended run");
+    }
+    write_in_place(store_, "TOVEK1.STK", "this run");
+    EXPECT_EQ(contents("TOVEK1.STK"), "this run");
+    write_in_place(store_, "TOVEK1.STK", "this run again");
+    EXPECT_EQ(contents("TOVEK1.STK"), "this run again");
+
+    put("notes.txt", "the student's own notes");
+    fs::create_symlink("notes.txt", root_ / "TOVEK2.STK");
+    write_in_place(store_, "TOVEK2.STK", "state");
+    EXPECT_FALSE(fs::is_symlink(root_ / "TOVEK2.STK"));
+    EXPECT_EQ(contents("TOVEK2.STK"), "state");
+    EXPECT_EQ(contents("notes.txt"), "the student's own notes");
+}
+
+// A FIFO opens at once, however long its other end is in coming; its data reads as a file's
+// does, and a stop asked for ends any wait on it. A wait that would not end takes the test
+// down with it instead of hanging it.
+TEST_F(DosFileStoreTest, FifoOpensAtOnceAndAStopEndsItsWaits) {
+    ASSERT_EQ(::mkfifo((root_ / "PIPE").c_str(), 0600), 0);
+    ::alarm(20);
+    volatile std::sig_atomic_t stop_requested = 0;
+    StopSignals stop{&stop_requested, {}};
+    sigemptyset(&stop.signals);
+    sigaddset(&stop.signals, SIGTERM);
+    store_.stop_when(stop);
+
+    auto reading = store_.open("pipe", OpenMode::input);
+    int writer = ::open((root_ / "PIPE").c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "data", 4), 4);
+    ::close(writer);
+    char buffer[16];
+    ASSERT_EQ(reading->read(buffer, sizeof buffer), 4u);
+    EXPECT_EQ(std::string(buffer, 4), "data");
+    EXPECT_EQ(reading->read(buffer, sizeof buffer), 0u);
+    reading->close();
+
+    int reader = ::open((root_ / "PIPE").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    auto writing = store_.open("PIPE", OpenMode::append);
+    writing->write("record");
+    writing->close();
+    ASSERT_EQ(::read(reader, buffer, sizeof buffer), 6);
+    EXPECT_EQ(std::string(buffer, 6), "record");
+    ::close(reader);
+
+    stop_requested = 1;
+    auto waiting = store_.open("PIPE", OpenMode::input);
+    EXPECT_THROW(waiting->read(buffer, sizeof buffer), RunEnded);
+    waiting.reset(); // no reader is left for the writing end to wait for
+    EXPECT_THROW(store_.open("PIPE", OpenMode::output), RunEnded);
+    ::alarm(0);
 }
 
 TEST(ErrorNumberOfErrno, MapsHostFailuresToLessonErrors) {

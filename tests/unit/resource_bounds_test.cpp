@@ -148,7 +148,9 @@ TEST(ResourceBounds, MegabyteAnswerKeepsItsFirst255Characters) {
     Outcome outcome = run_on(disk, "Ann\n" + std::string(megabyte, 'a') + "\n");
     EXPECT_EQ(outcome.result.status, RunStatus::lesson_ended);
     const std::string row(80, 'a');
-    const std::string shown = row + "\n" + row + "\n" + row + "\n" + std::string(15, 'a') + "\n\n";
+    // longer than the row, the answer shown at column 1 starts on the next row
+    const std::string shown =
+        "\n" + row + "\n" + row + "\n" + row + "\n" + std::string(15, 'a') + "\n\n";
     EXPECT_EQ(outcome.screen.substr(0, shown.size()), shown);
     expect_within_bound(outcome);
 }

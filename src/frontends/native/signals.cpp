@@ -1,10 +1,10 @@
 #include "frontends/native/signals.hpp"
 
-#include <initializer_list>
-
 namespace tovek {
 
 namespace {
+constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
 volatile std::sig_atomic_t& stop_requested() {
     static volatile std::sig_atomic_t flag = 0;
     return flag;
@@ -20,10 +20,25 @@ const volatile std::sig_atomic_t* catch_stop_signals() {
     action.sa_handler = note_stop;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no restart: a blocked read returns so the run can stop
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal_number : stop_signals) {
         sigaction(signal_number, &action, nullptr);
     }
+    sigset_t signals = stop_signal_set();
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
     return &stop_requested();
+}
+
+const volatile std::sig_atomic_t* stop_flag() {
+    return &stop_requested();
+}
+
+sigset_t stop_signal_set() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal_number : stop_signals) {
+        sigaddset(&signals, signal_number);
+    }
+    return signals;
 }
 
 void ignore_broken_pipes() {

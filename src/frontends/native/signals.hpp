@@ -5,8 +5,15 @@
 namespace tovek {
 
 // Ctrl-C, SIGTERM and SIGHUP set the flag instead of killing the process, so the run can
-// close its files and leave through its own way out.
+// close its files and leave through its own way out. They are let in too, should the program
+// have been started with them held off: a stop that came before the handlers is then taken
+// now, not lost.
 const volatile std::sig_atomic_t* catch_stop_signals();
+
+// The flag that `catch_stop_signals` has the signals set, without touching the handlers.
+const volatile std::sig_atomic_t* stop_flag();
+// The signals that `catch_stop_signals` catches.
+sigset_t stop_signal_set();
 
 // A write to a pipe whose reader has gone then fails (EPIPE) instead of killing the process,
 // so the run can still close its files and end through its own way out.

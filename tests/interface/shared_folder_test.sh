@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# Runs that share a folder, as a classroom shares one, and files put in a run's way.
+#   shared_folder_test.sh TOVEK CASE
+# CASE: two_runs_one_folder, two_runs_own_state_folders, state_folder_not_there,
+# link_at_the_temporary_name, nothing_left_after_a_failed_call, endless_call_stack_file,
+# two_writers_on_a_full_disk (needs root to mount a small tmpfs; skipped otherwise).
+set -u
+unset TOVEK_STATE_DIR # each case says where its call stack files go
+tovek=$(realpath "$1")
+case=$2
+work=$(mktemp -d)
+cleanup() {
+    exec 3>&-
+    [ -s "$work/ann.pid" ] && [ ! -s "$work/ann.status" ] && kill -KILL "$(cat "$work/ann.pid")"
+    wait
+    [ -d "$work/disk" ] && umount "$work/disk" 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+fail() {
+    echo "FAIL ($case): $*"
+    for errors in *.err; do
+        [ -s "$errors" ] && echo "--- $errors:" && cat "$errors"
+    done
+    exit 1
+}
+run() { # KEYS NAME ARGUMENT...: a headless run whose outputs are NAME.out, NAME.err, NAME.screen
+    local keys=$1 name=$2
+    shift 2
+    printf "$keys" | timeout 20 "$tovek" --headless --clock="06-15-2026 09:30:00" \
+        --dump-screen="$name.screen" "$@" > "$name.out" 2> "$name.err"
+}
+shows() { # NAME LINE: the run's last screen has that row
+    grep -qxF -- "$2" "$1.screen"
+}
+wait_for() { # WHAT CONDITION...
+    local what=$1
+    shift
+    for _ in $(seq 200); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    fail "$what"
+}
+
+# Ann's lesson calls a sub-lesson that waits for her answer, typed through fd 3 when the test
+# says; Ann's status is in ann.status once she is done.
+start_ann() { # ARGUMENT...
+    mkfifo ann.keys
+    exec 3<> ann.keys
+    (
+        "$tovek" --headless --clock="06-15-2026 09:30:00" --dump-screen=ann.screen "$@" ann.tvk \
+            < ann.keys > ann.out 2> ann.err &
+        echo $! > ann.pid
+        wait $!
+        echo $? > ann.status
+    ) &
+    printf 'Ann\n' >&3
+}
+finish_ann() {
+    printf 'yes\n' >&3
+    exec 3>&-
+    wait_for "Ann's run did not end" test -s ann.status
+    [ "$(cat ann.status)" = 0 ] || fail "Ann's run: status $(cat ann.status)"
+    shows ann "Ann is back." || fail "Ann did not come back to her lesson: $(cat ann.screen)"
+}
+printf '.call ANNSUB.TVK\nAnn is back.\n' > ann.tvk
+printf 'In the sub-lesson of Ann.\n.acc\n.sto\n' > ANNSUB.TVK
+printf '.call BOBSUB.TVK\nBob is back.\n' > bob.tvk
+printf 'In the sub-lesson of Bob.\n.sto\n' > BOBSUB.TVK
+no_call_files_left() { # FOLDER
+    [ -z "$(find "$1" -maxdepth 1 -name 'TOVEK*')" ] ||
+        fail "left in $1: $(find "$1" -maxdepth 1 -name 'TOVEK*')"
+}
+
+case $case in
+two_runs_one_folder)
+    start_ann
+    wait_for "Ann's call never wrote its call stack file" test -s TOVEK1.STK
+    run 'Bob\n' bob bob.tvk
+    [ $? = 1 ] || fail "Bob's run went on through Ann's call: $(cat bob.screen)"
+    [ "$(cat bob.err)" = "tovek: another run in this folder is using TOVEK1.STK; give each run a folder of its own for call stack files with --state-dir=DIR or TOVEK_STATE_DIR" ] ||
+        fail "Bob's standard error is not the one line that says why"
+    shows bob "FATAL ERROR IN LINE NUMBER  1" && shows bob ".call BOBSUB.TVK" &&
+        shows bob "INTERNAL ERROR NUMBER  75" && shows bob "***** TOVEK RUN TERMINATED *****" ||
+        fail "Bob's screen has no report: $(cat bob.screen)"
+    ! shows bob "In the sub-lesson of Bob." || fail "Bob's sub-lesson ran"
+    finish_ann
+    no_call_files_left .
+    ;;
+two_runs_own_state_folders)
+    mkdir ann-state bob-state
+    start_ann --state-dir=ann-state
+    wait_for "Ann's call never wrote its call stack file" test -s ann-state/TOVEK1.STK
+    TOVEK_STATE_DIR=bob-state run 'Bob\n' bob bob.tvk || fail "Bob's run: status $?"
+    shows bob "Bob is back." || fail "Bob did not come back to his lesson: $(cat bob.screen)"
+    finish_ann
+    no_call_files_left .
+    no_call_files_left ann-state
+    no_call_files_left bob-state
+    ;;
+state_folder_not_there)
+    run '' option --state-dir=nowhere bob.tvk
+    [ $? = 2 ] && [ "$(cat option.err)" = "tovek: --state-dir names no folder: 'nowhere'
+Try 'tovek --help'." ] || fail "--state-dir=nowhere: $(cat option.err)"
+    TOVEK_STATE_DIR=nowhere run '' environment bob.tvk
+    [ $? = 2 ] && [ "$(cat environment.err)" = "tovek: TOVEK_STATE_DIR names no folder: 'nowhere'
+Try 'tovek --help'." ] || fail "TOVEK_STATE_DIR=nowhere: $(cat environment.err)"
+    TOVEK_STATE_DIR= run 'Bob\n' empty bob.tvk && shows empty "Bob is back." ||
+        fail "an empty TOVEK_STATE_DIR is not the current folder"
+    ;;
+link_at_the_temporary_name)
+    # Links to a student's own files where a call's files could be looked for: neither file
+    # may change.
+    printf 'my own notes\n' > notes.txt
+    printf 'my other notes\n' > other.txt
+    ln -s notes.txt TOVEK1.STK.NEW
+    ln -s other.txt TOVEK1.STK
+    run 'Bob\n' bob bob.tvk || fail "status $?"
+    shows bob "Bob is back." || fail "Bob did not come back: $(cat bob.screen)"
+    [ "$(cat notes.txt)" = "my own notes" ] || fail "notes.txt was written over"
+    [ "$(cat other.txt)" = "my other notes" ] || fail "other.txt was written over"
+    [ "$(readlink TOVEK1.STK.NEW)" = notes.txt ] || fail "the link TOVEK1.STK.NEW was changed"
+    [ ! -e TOVEK1.STK ] && [ ! -L TOVEK1.STK ] || fail "the call stack file was left"
+    ;;
+nothing_left_after_a_failed_call)
+    # A call stack file that cannot be put in place (a folder has its name): the report, and
+    # nothing of the call left behind.
+    mkdir -p TOVEK1.STK/inside
+    run 'Bob\n' bob bob.tvk
+    [ $? = 1 ] || fail "status $?"
+    shows bob ".call BOBSUB.TVK" && shows bob "INTERNAL ERROR NUMBER  75" ||
+        fail "no report at the call: $(cat bob.screen)"
+    [ "$(find . -maxdepth 1 -name 'TOVEK1.STK?*')" = "" ] ||
+        fail "left behind: $(find . -maxdepth 1 -name 'TOVEK1.STK?*')"
+    ;;
+endless_call_stack_file)
+    # While Ann is in her sub-lesson, her call stack file becomes a link to /dev/zero: a field
+    # without end. The return fails as for a damaged file, at once.
+    start_ann
+    wait_for "Ann's call never wrote its call stack file" test -s TOVEK1.STK
+    ln -sf /dev/zero TOVEK1.STK
+    printf 'yes\n' >&3
+    wait_for "the return did not end within 10 seconds" test -s ann.status
+    [ "$(cat ann.status)" = 1 ] || fail "status $(cat ann.status)"
+    shows ann ".sto" && shows ann "INTERNAL ERROR NUMBER  62" ||
+        fail "no report at the return: $(cat ann.screen)"
+    ;;
+two_writers_on_a_full_disk)
+    # Ann and Bob mark one record sheet on a small disk until it is full, ten times over: every
+    # record that a run went on from is in the sheet, whole, and nothing else is.
+    if [ "$(id -u)" != 0 ]; then
+        echo "skipped: mounting the small filesystem needs root"
+        exit 77
+    fi
+    mkdir disk
+    if ! mount -t tmpfs -o size=64k tmpfs disk 2> mount.err; then
+        echo "skipped: no tmpfs could be mounted: $(cat mount.err)"
+        exit 77
+    fi
+    printf '.response %s\n.mark\n' "$work/one.txt" > one.tvk
+    run 'Ann\n' ann-one one.tvk && mv one.txt ann.record || fail "Ann's record"
+    run 'Bob\n' bob-one one.tvk && mv one.txt bob.record || fail "Bob's record"
+    printf '.response %s\n:again\n.mark\nMarked.\n.goto again\n' "$work/disk/SHEET.TXT" > mark.tvk
+    for round in $(seq 10); do
+        rm -f disk/SHEET.TXT
+        run 'Ann\n' ann mark.tvk &
+        run 'Bob\n' bob mark.tvk
+        wait
+        for name in ann bob; do
+            shows $name "INTERNAL ERROR NUMBER  61" || fail "round $round: $name: $(cat $name.screen)"
+        done
+        grep -a 'NAME\.\.\.\.\.' disk/SHEET.TXT | tr -d '\r' | while read -r line; do
+            case $line in
+            NAME.....Ann) cat ann.record ;;
+            NAME.....Bob) cat bob.record ;;
+            *) echo "a damaged record" ;;
+            esac
+        done > whole.txt
+        cmp -s whole.txt disk/SHEET.TXT ||
+            fail "round $round: the sheet is not whole records: $(cmp whole.txt disk/SHEET.TXT 2>&1)"
+        for name in Ann Bob; do
+            lower=$(echo $name | tr A-Z a-z)
+            marked=$(grep -cxF "Marked." $lower.out)
+            kept=$(grep -caF "NAME.....$name" disk/SHEET.TXT)
+            [ "$marked" = "$kept" ] ||
+                fail "round $round: $name went on after $marked records, the sheet has $kept"
+        done
+    done
+    ;;
+*)
+    fail "no such case"
+    ;;
+esac
+echo "ok: $case"
