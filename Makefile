@@ -53,3 +53,20 @@ format:
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+
+# make install (PREFIX, DESTDIR as usual), make uninstall (undoes the last make install, from
+# its copy of CMake's install_manifest.txt, which every install rewrites) and make package (the
+# Debian package tovek_VERSION-1_ARCH.deb in the build folder). packaging/install.cmake says
+# what goes where.
+PREFIX ?= /usr/local
+.PHONY: install uninstall package
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	cp $(BUILD)/install_manifest.txt $(BUILD)/installed_files.txt
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/installed_files.txt -P packaging/uninstall.cmake
+
+package: build
+	cd $(BUILD) && cpack -G DEB

@@ -3,17 +3,20 @@
 # packages named after it (the benchmarks' set-up asks for its own that way).
 #   install-deps.sh build|test|fuzz [PACKAGE]...
 # build: compiling tovek and running it (the console fonts give the PC's character shapes, SDL2
-# draws the window); test: build's, and GoogleTest, tmux for the terminal tests and an X server
-# with its tools (Xvfb, xdotool, ImageMagick, xwininfo) for the window tests, and the desktop
-# tools that check the desktop entry; fuzz: build's, and clang with the runtime that libFuzzer
+# draws the window, pandoc writes the manual pages, dpkg-dev and file let the package find its
+# dependencies); test: build's, and GoogleTest, tmux for the terminal tests, an X server with
+# its tools (Xvfb, xdotool, ImageMagick, xwininfo, Xlib) for the window tests, the desktop tools
+# that check the desktop entry, lintian, groff and man for the package and its pages, Vim and
+# Node.js for the editors' colouring; fuzz: build's, and clang with the runtime that libFuzzer
 # and the sanitizers link against.
 set -eu
 build=(g++ cmake make pkg-config libcli11-dev zlib1g-dev libpng-dev libncurses-dev libsdl2-dev
-    console-setup-linux)
+    console-setup-linux pandoc dpkg-dev file)
 case "${1:-}" in
 build) packages=("${build[@]}") ;;
 test) packages=("${build[@]}" libgtest-dev tmux xvfb xauth xdotool imagemagick x11-utils
-    desktop-file-utils libglib2.0-bin shared-mime-info) ;;
+    libx11-dev desktop-file-utils libglib2.0-bin shared-mime-info lintian groff-base man-db vim
+    nodejs) ;;
 # The unversioned names follow the release's default clang, so the runtime matches the compiler.
 fuzz) packages=("${build[@]}" clang libclang-rt-dev) ;;
 *)

@@ -1,5 +1,8 @@
 #include "frontends/native/signals.hpp"
 
+#include <atomic>
+#include <cerrno>
+
 namespace tovek {
 
 namespace {
@@ -10,8 +13,18 @@ volatile std::sig_atomic_t& stop_requested() {
     return flag;
 }
 
+std::atomic<void (*)()>& wake_on_stop() {
+    static std::atomic<void (*)()> wake{nullptr};
+    return wake;
+}
+
 void note_stop(int) {
+    int saved_errno = errno;
     stop_requested() = 1;
+    if (void (*wake)() = wake_on_stop().load()) {
+        wake();
+    }
+    errno = saved_errno;
 }
 } // namespace
 
@@ -26,6 +39,10 @@ const volatile std::sig_atomic_t* catch_stop_signals() {
     sigset_t signals = stop_signal_set();
     pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
     return &stop_requested();
+}
+
+void also_on_stop(void (*wake)()) {
+    wake_on_stop().store(wake);
 }
 
 const volatile std::sig_atomic_t* stop_flag() {

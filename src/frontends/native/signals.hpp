@@ -10,6 +10,11 @@ namespace tovek {
 // now, not lost.
 const volatile std::sig_atomic_t* catch_stop_signals();
 
+// Has `wake` run as well whenever a stop signal comes (nothing: no longer), for a front end
+// whose waits a signal alone does not end. It runs inside the signal handler, so it may only
+// do what a handler may (post a semaphore, write to a pipe).
+void also_on_stop(void (*wake)());
+
 // The flag that `catch_stop_signals` has the signals set, without touching the handlers.
 const volatile std::sig_atomic_t* stop_flag();
 // The signals that `catch_stop_signals` catches.

@@ -1,0 +1,57 @@
+# Removes every file that an install wrote, as its copy of install_manifest.txt lists them,
+# under the same DESTDIR as the install, and then each folder of tovek's own that is left
+# empty: folders named tovek under the install's prefix and those inside them (lib/tovek,
+# share/doc/tovek/examples); shared ones such as share/man/man1 stay, even when empty.
+#   [DESTDIR=...] cmake -DMANIFEST=build/installed_files.txt -P packaging/uninstall.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT EXISTS "${MANIFEST}")
+    message(FATAL_ERROR "nothing to uninstall: ${MANIFEST} is missing (run make install first)")
+endif()
+file(STRINGS "${MANIFEST}" installed)
+set(root)
+set(folders)
+foreach(listed IN LISTS installed)
+    set(file "$ENV{DESTDIR}${listed}")
+    if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+        message(STATUS "Removing: ${file}")
+        file(REMOVE "${file}")
+    endif()
+    get_filename_component(folder "${file}" DIRECTORY)
+    list(APPEND folders "${folder}")
+    if(file MATCHES "^(.*)/bin/tovek$")
+        set(root "${CMAKE_MATCH_1}") # DESTDIR and the prefix
+    endif()
+endforeach()
+
+string(LENGTH "${root}/" root_length)
+list(REMOVE_DUPLICATES folders)
+list(SORT folders ORDER DESCENDING)
+foreach(folder IN LISTS folders)
+    while(TRUE)
+        string(FIND "${folder}/" "${root}/" at)
+        if(NOT root OR NOT at EQUAL 0)
+            break()
+        endif()
+        string(SUBSTRING "${folder}/" ${root_length} -1 inside)
+        file(GLOB left "${folder}/*")
+        if(NOT inside MATCHES "(^|/)tovek/" OR left OR NOT IS_DIRECTORY "${folder}")
+            break()
+        endif()
+        message(STATUS "Removing: ${folder}/")
+        file(REMOVE_RECURSE "${folder}") # empty, as just seen
+        get_filename_component(folder "${folder}" DIRECTORY)
+    endwhile()
+endforeach()
+
+# An install on this machine itself (no DESTDIR): the file manager forgets the lesson type.
+if("$ENV{DESTDIR}" STREQUAL "" AND root)
+    foreach(tool_and_folder "update-mime-database;share/mime" "update-desktop-database;share/applications")
+        list(GET tool_and_folder 0 tool)
+        list(GET tool_and_folder 1 sub)
+        find_program(tool_path ${tool})
+        if(tool_path AND IS_DIRECTORY "${root}/${sub}")
+            execute_process(COMMAND ${tool_path} "${root}/${sub}")
+        endif()
+        unset(tool_path CACHE)
+    endforeach()
+endif()

@@ -1,0 +1,209 @@
+#include "frontends/window/window_display.hpp"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+namespace tovek {
+
+namespace {
+// The text modes' picture; the window first opens to show it twice over.
+constexpr PixelSize text_picture{640, 400};
+constexpr int first_scale = 2;
+
+// The window's own pixel format where the renderer takes it, or another 32-bit one, so that
+// drawing the picture enlarged needs no conversion on the way; the picture's format otherwise.
+Uint32 texture_format_of(SDL_Window* window, SDL_Renderer* renderer) {
+    auto plain_32_bit = [](Uint32 format) {
+        return !SDL_ISPIXELFORMAT_FOURCC(format) && SDL_BYTESPERPIXEL(format) == 4 &&
+               !SDL_ISPIXELFORMAT_ALPHA(format);
+    };
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) {
+        return SDL_PIXELFORMAT_RGB24;
+    }
+    std::span<const Uint32> formats(info.texture_formats, info.num_texture_formats);
+    Uint32 own = SDL_GetWindowPixelFormat(window);
+    if (plain_32_bit(own) && std::find(formats.begin(), formats.end(), own) != formats.end()) {
+        return own;
+    }
+    auto other = std::find_if(formats.begin(), formats.end(), plain_32_bit);
+    return other != formats.end() ? *other : Uint32{SDL_PIXELFORMAT_RGB24};
+}
+
+// OpenGL drawn by the processor (no graphics card: a virtual machine, a remote or virtual
+// desktop) costs many times more processor time a picture than SDL's own drawing into the
+// window's shared memory, which a cursor blinking at a prompt would feel.
+bool draws_with_emulated_graphics(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+        std::string_view(info.name).find("opengl") == std::string_view::npos) {
+        return false;
+    }
+    constexpr unsigned int gl_renderer = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get_string ? get_string(gl_renderer) : nullptr;
+    if (!name) {
+        return false;
+    }
+    std::string_view drawn_by(reinterpret_cast<const char*>(name));
+    for (std::string_view emulated : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+        if (drawn_by.find(emulated) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The graphics card's renderer where there is one, SDL's own drawing otherwise; a renderer
+// the student chose (SDL_RENDER_DRIVER) as it is.
+SDL_Renderer* choose_renderer(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) &&
+        draws_with_emulated_graphics(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return renderer;
+}
+
+PixelSize usable_room(int display) {
+    SDL_Rect room;
+    if (SDL_GetDisplayUsableBounds(display, &room) != 0) {
+        return {text_picture.width * first_scale, text_picture.height * first_scale};
+    }
+    return {room.w, room.h};
+}
+} // namespace
+
+std::unique_ptr<WindowDisplay> WindowDisplay::open(std::string& problem) {
+    PixelSize size = window_size(text_picture, first_scale, usable_room(0));
+    SDL_Window* window = SDL_CreateWindow(
+        "tovek", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        problem = SDL_GetError();
+        return nullptr;
+    }
+    SDL_Renderer* renderer = choose_renderer(window);
+    if (!renderer) {
+        problem = SDL_GetError();
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    // Smaller than the picture, the window shows the picture's middle at its own size.
+    SDL_SetWindowMinimumSize(window, text_picture.width / 2, text_picture.height / 2);
+    return std::unique_ptr<WindowDisplay>(
+        new WindowDisplay(window, renderer, texture_format_of(window, renderer)));
+}
+
+WindowDisplay::~WindowDisplay() {
+    for (Kept& kept : kept_) {
+        if (kept.texture) {
+            SDL_DestroyTexture(kept.texture);
+        }
+    }
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+}
+
+void WindowDisplay::show_window() {
+    SDL_ShowWindow(window_);
+    shown_.reset();
+}
+
+void WindowDisplay::set_title(const std::string& utf8_title) {
+    SDL_SetWindowTitle(window_, utf8_title.c_str());
+}
+
+void WindowDisplay::toggle_full_screen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    shown_.reset();
+}
+
+// When the display changes between the 400 and the 480 pixel rows, a window of the usual size
+// changes with it, keeping its scale while the desktop has room; a full screen or maximised
+// one stays as it is.
+void WindowDisplay::fit_window_to(PixelSize picture) {
+    std::optional<PixelSize> before = picture_size_;
+    picture_size_ = picture;
+    if (!before || *before == picture) {
+        return;
+    }
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) {
+        return;
+    }
+    PixelSize now;
+    SDL_GetWindowSize(window_, &now.width, &now.height);
+    int display = SDL_GetWindowDisplayIndex(window_);
+    PixelSize size =
+        window_size(picture, whole_scale(now, *before), usable_room(display < 0 ? 0 : display));
+    if (size != now) {
+        SDL_SetWindowSize(window_, size.width, size.height);
+    }
+}
+
+SDL_Texture* WindowDisplay::texture_for(const Screen& screen, BlinkPhase phase) {
+    Kept& kept = kept_[phase.characters_lit ? 1 : 0];
+    Look look{screen.generation(), phase};
+    if (kept.look == look) {
+        return kept.texture;
+    }
+    Picture picture = render_display(screen, phase);
+    PixelSize size{picture.width, picture.height};
+    if (!kept.texture || kept.size != size) {
+        if (kept.texture) {
+            SDL_DestroyTexture(kept.texture);
+        }
+        kept.texture = SDL_CreateTexture(renderer_, texture_format_, SDL_TEXTUREACCESS_STREAMING,
+                                         size.width, size.height);
+        kept.size = size;
+        if (kept.texture) {
+            SDL_SetTextureScaleMode(kept.texture, SDL_ScaleModeNearest); // never blurred
+        }
+    }
+    kept.look.reset();
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (kept.texture && SDL_LockTexture(kept.texture, nullptr, &pixels, &pitch) == 0) {
+        int converted = SDL_ConvertPixels(picture.width, picture.height, SDL_PIXELFORMAT_RGB24,
+                                          picture.rgb.data(), picture.width * 3, texture_format_,
+                                          pixels, pitch);
+        SDL_UnlockTexture(kept.texture);
+        if (converted == 0) {
+            kept.look = look;
+        }
+    }
+    fit_window_to(size);
+    return kept.texture;
+}
+
+bool WindowDisplay::shows(const Screen& screen, BlinkPhase phase) const {
+    return shown_ == Look{screen.generation(), phase};
+}
+
+void WindowDisplay::paint(const Screen& screen, BlinkPhase phase) {
+    SDL_Texture* texture = texture_for(screen, phase);
+    const PixelSize picture = kept_[phase.characters_lit ? 1 : 0].size;
+    PixelSize drawable;
+    if (SDL_GetRendererOutputSize(renderer_, &drawable.width, &drawable.height) != 0) {
+        SDL_GetWindowSize(window_, &drawable.width, &drawable.height);
+    }
+    Placement place = place_picture(drawable, picture);
+    bool framed = place.x > 0 || place.y > 0 || place.x + place.width < drawable.width ||
+                  place.y + place.height < drawable.height;
+    if (framed || !texture) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    if (texture) {
+        SDL_Rect destination{place.x, place.y, place.width, place.height};
+        SDL_RenderCopy(renderer_, texture, nullptr, &destination);
+    }
+    SDL_RenderPresent(renderer_);
+    shown_ = Look{screen.generation(), phase};
+}
+
+} // namespace tovek

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "frontends/window/window_layout.hpp"
+#include "machine/render.hpp"
+#include "machine/screen.hpp"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tovek {
+
+// The desktop window and what it shows: the display's picture exactly as a screenshot has it,
+// enlarged by a whole factor and framed in black. A picture is made and sent to the graphics
+// side once for each look of the display; blinking only swaps the two halves' pictures.
+class WindowDisplay {
+  public:
+    // The window, not yet shown; nothing, and SDL's reason in `problem`, when it cannot be had.
+    static std::unique_ptr<WindowDisplay> open(std::string& problem);
+    ~WindowDisplay();
+    WindowDisplay(const WindowDisplay&) = delete;
+    WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+    void show_window();
+    void set_title(const std::string& utf8_title);
+    void toggle_full_screen();
+    // The window has lost what it showed (uncovered, resized): the next paint draws it anew.
+    void forget_shown() { shown_.reset(); }
+
+    // Whether the window already shows the display in that blink half.
+    bool shows(const Screen& screen, BlinkPhase phase) const;
+    // Draws the display in that blink half.
+    void paint(const Screen& screen, BlinkPhase phase);
+
+  private:
+    // A picture of the display made once and kept on the graphics side.
+    struct Look {
+        uint64_t generation = 0;
+        BlinkPhase phase;
+        bool operator==(const Look& other) const {
+            return generation == other.generation &&
+                   phase.characters_lit == other.phase.characters_lit &&
+                   phase.cursor_lit == other.phase.cursor_lit;
+        }
+    };
+    struct Kept {
+        SDL_Texture* texture = nullptr;
+        PixelSize size;
+        std::optional<Look> look;
+    };
+
+    WindowDisplay(SDL_Window* window, SDL_Renderer* renderer, Uint32 texture_format)
+        : window_(window), renderer_(renderer), texture_format_(texture_format) {}
+
+    SDL_Texture* texture_for(const Screen& screen, BlinkPhase phase);
+    void fit_window_to(PixelSize picture);
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    Uint32 texture_format_;
+    std::array<Kept, 2> kept_; // one for each half of the blink
+    std::optional<Look> shown_;
+    std::optional<PixelSize> picture_size_;
+};
+
+} // namespace tovek
