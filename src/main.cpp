@@ -187,8 +187,10 @@ int main(int argc, char** argv) {
                            : "wants a whole number of at least 1, not '" + text + "'";
             },
             ""));
+    // One X:DIR an occurrence: the words after it are the lesson's, not more drives.
     app.add_option("--mount", mounts, "map the DOS drive letter X to the host directory DIR")
-        ->type_name("X:DIR");
+        ->type_name("X:DIR")
+        ->allow_extra_args(false);
     std::string state_dir;
     app.add_option("--state-dir", state_dir,
                    "keep the call stack files in DIR (default: the current folder)")

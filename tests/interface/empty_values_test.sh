@@ -24,6 +24,8 @@ cases=(
     "2 --max-steps --headless --max-steps= 5 L.TVK"
     "2 --dump-screen --max-steps 5 --dump-screen= L.TVK"
     "0 - --dump-screen=out.txt L.TVK"
+    "0 - --mount=C:. L.TVK"
+    "0 - --mount C:. --mount=D:. L.TVK"
     "4 - --max-steps 2 -i headless L.TVK"
     "0 - --clock '06-15-2026 09:30:00' --dump-screen out.txt L.TVK"
 )
