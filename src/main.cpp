@@ -191,6 +191,12 @@ int main(int argc, char** argv) {
     app.add_option("--mount", mounts, "map the DOS drive letter X to the host directory DIR")
         ->type_name("X:DIR")
         ->allow_extra_args(false);
+    std::string graphics;
+    app.add_option("--graphics", graphics,
+                   "how the terminal shows graphics: sixel, kitty (pixels) or cells (half "
+                   "blocks); default: what the terminal says it can")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"sixel", "kitty", "cells"}));
     std::string state_dir;
     app.add_option("--state-dir", state_dir,
                    "keep the call stack files in DIR (default: the current folder)")
@@ -228,6 +234,11 @@ int main(int argc, char** argv) {
     for (const std::string& mount : mounts) {
         options.mounts.push_back(parse_mount(mount));
     }
+    using tovek::TerminalGraphics;
+    options.terminal_graphics = graphics == "sixel"   ? TerminalGraphics::sixel
+                                : graphics == "kitty" ? TerminalGraphics::kitty
+                                : graphics == "cells" ? TerminalGraphics::cells
+                                                      : TerminalGraphics::detected;
     if (!dump_screen.empty()) {
         session.dump_screen_file = dump_screen;
     }

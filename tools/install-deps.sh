@@ -4,7 +4,8 @@
 #   install-deps.sh build|test|fuzz [PACKAGE]...
 # build: compiling tovek and running it (the console fonts give the PC's character shapes, SDL2
 # draws the window, pandoc writes the manual pages, dpkg-dev and file let the package find its
-# dependencies); test: build's, and GoogleTest, tmux for the terminal tests, an X server with
+# dependencies); test: build's, and GoogleTest, tmux for the terminal tests, a real X terminal
+# (its fonts too), a sixel decoder and Python for the terminal's pictures, an X server with
 # its tools (Xvfb, xdotool, ImageMagick, xwininfo, Xlib) for the window tests, the desktop tools
 # that check the desktop entry, lintian, groff and man for the package and its pages, Vim and
 # Node.js for the editors' colouring; fuzz: build's, and clang with the runtime that libFuzzer
@@ -14,9 +15,9 @@ build=(g++ cmake make pkg-config libcli11-dev zlib1g-dev libpng-dev libncurses-d
     console-setup-linux pandoc dpkg-dev file)
 case "${1:-}" in
 build) packages=("${build[@]}") ;;
-test) packages=("${build[@]}" libgtest-dev tmux xvfb xauth xdotool imagemagick x11-utils
-    libx11-dev desktop-file-utils libglib2.0-bin shared-mime-info lintian groff-base man-db vim
-    nodejs) ;;
+test) packages=("${build[@]}" libgtest-dev tmux xterm xfonts-base libsixel-bin python3 xvfb
+    xauth xdotool imagemagick x11-utils libx11-dev desktop-file-utils libglib2.0-bin
+    shared-mime-info lintian groff-base man-db vim nodejs) ;;
 # The unversioned names follow the release's default clang, so the runtime matches the compiler.
 fuzz) packages=("${build[@]}" clang libclang-rt-dev) ;;
 *)

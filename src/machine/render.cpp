@@ -119,7 +119,7 @@ Picture render_pixels(const Screen& screen) {
 // colour in a graphics mode.
 void draw_cursor(const Screen& screen, Picture& picture) {
     int cell_width = picture_width / screen.width();
-    int cell_height = picture.height / Screen::rows;
+    int cell_height = text_line_height; // the 640 x 480 mode's 25 rows fill its top 400 too
     int row = screen.cursor_row() - 1;
     int column = screen.cursor_column() - 1;
     Rgb ink = white;

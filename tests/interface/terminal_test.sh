@@ -8,7 +8,8 @@ command -v tmux > /dev/null 2>&1 || {
 }
 tovek=$(realpath "$1")
 case_name=$2
-lessons=$(cd "$(dirname "$0")/lessons" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+lessons=$here/lessons
 work=$(mktemp -d)
 tm() { tmux -S "$work/tmux.socket" -f /dev/null "$@"; }
 cleanup() {
@@ -18,7 +19,9 @@ cleanup() {
 trap cleanup EXIT
 
 pane_text() { tm capture-pane -t test -p; }
-pane_with_colours() { tm capture-pane -t test -p -e; }
+# Every cell, trailing blanks too: a coloured blank is part of the picture.
+pane_with_colours() { tm capture-pane -t test -p -e -N; }
+pane_title() { tm display-message -p -t test '#{pane_title}'; }
 keys() { tm send-keys -t test "$@"; }
 # Text typed as it stands (send-keys alone would read "right" as the arrow key).
 typed() { tm send-keys -t test -l "$1"; }
@@ -35,6 +38,13 @@ wait_for() {
         sleep 0.1
     done
     fail "the pane never showed '$1'"
+}
+wait_for_title() {
+    for _ in $(seq 100); do
+        pane_title | grep -qF -- "$1" && return 0
+        sleep 0.1
+    done
+    fail "the title never said '$1' (it says '$(pane_title)')"
 }
 wait_for_end() {
     for _ in $(seq 100); do
@@ -59,6 +69,7 @@ start() {
     cp "$lessons"/* "$work"/
     tm new-session -d -s test -x "${size%x*}" -y "${size#*x}" -c "$work" \
         "env PS1='ready\$ ' bash --norc --noprofile"
+    title_before=$(pane_title)
     # A subshell, so that the status is noted only when tovek has really ended (a stopped
     # job lets an interactive shell's command list go on).
     keys "(stty -a > before; $* ; echo \$? > status; stty -a > after)" Enter
@@ -179,26 +190,101 @@ controls_shown_as_characters)
     sign_on
     wait_for "A←[2JB•C←]2;taken over•D←[31mE"
     pane_text | grep -qF "Before the controls." || fail "the screen was cleared by the lesson"
-    title=$(tm display-message -p -t test '#{pane_title}')
+    title=$(pane_title)
     [ "$title" != "taken over" ] || fail "the lesson set the terminal's title"
     keys C-c
     expect_status 130
     ;;
+# Keys typed while the terminal is too small wait for the lesson: the name typed at once.
 small_terminal_then_resize)
     start 70x20 "$tovek" waiting.tvk
-    wait_for "tovek needs 80×25"
+    wait_for "tovek needs 80×24"
     wait_for "this terminal is 70×20"
-    typed "Blind"
+    typed "Ann"
     keys Enter
-    sleep 0.3 # nothing to see: the keys are dropped, if they were not they would be typed now
+    typed "yes"
+    keys Enter
+    sleep 0.3
+    pane_text | grep -qF "tovek needs 80×24" || fail "the notice did not stay"
     tm resize-window -t test -x 100 -y 30
-    wait_for "ENTER YOUR NAME ?"
-    pane_text | grep -qF "Blind" && fail "keys typed blind reached the lesson"
-    sign_on
-    wait_for "The lesson waits for an answer."
+    # The name and the answer were both kept: the lesson has gone past them.
+    wait_for "Answered."
     wait_for "80×25 text"
     keys C-c
     expect_status 130
+    ;;
+# One row short: the window of 24 rows follows the row being written or typed on, the title
+# says which rows are shown, and keys typed ahead, before the lesson asks, are all kept.
+rows_follow_the_cursor_at_80x24)
+    start 80x24 "$tovek" rows.tvk
+    typed "Ann"
+    keys Enter
+    typed "abcdefghij"
+    keys Enter
+    wait_for "Top row, after abcdefghij."
+    [ "$(pane_text | head -n 1)" = "Top row, after abcdefghij." ] || fail "the top row is not shown"
+    wait_for_title "tovek: rows 1–24 of 25"
+    keys C-c
+    expect_status 130
+    # Again, stopping where the answer is typed on the 25th row.
+    tm kill-server
+    rm -f "$work/status"
+    start 80x24 "$tovek" rows.tvk
+    sign_on
+    wait_for "Type here:"
+    [ "$(pane_text | head -n 1)" = "line 2" ] || fail "the rows shown are not 2 to 25"
+    [[ "$(pane_text | sed -n 24p)" == "Type here:"* ]] || fail "the 25th row is not the last shown"
+    wait_for_title "tovek: rows 2–25 of 25 · 80×25 text"
+    typed "xyz"
+    wait_for "Type here: xyz"
+    keys C-c
+    expect_status 130
+    ;;
+# At 80x25 the status line has no row: the end still waits for a key, and says so in the title
+# where the terminal takes one, else over the 25th row.
+end_waits_for_a_key_at_80x25:*)
+    term=${case_name#*:}
+    start 80x25 TERM="$term" "$tovek" answer.tvk
+    sign_on
+    wait_for "What is two and two?"
+    typed "four"
+    keys Enter
+    typed "right"
+    keys Enter
+    wait_for "Thank-you for using TOVEK"
+    if [ "$term" = vt100 ]; then
+        wait_for "The run has ended: press any key to leave"
+        [ "$(pane_text | sed -n 25p)" = "The run has ended: press any key to leave" ] ||
+            fail "the note is not on the 25th row"
+    else
+        wait_for_title "tovek: The run has ended: press any key to leave"
+    fi
+    sleep 0.5
+    [ -s "$work/status" ] && fail "the run ended before a key was pressed"
+    keys Space
+    expect_status 0
+    expect_modes_restored
+    ;;
+# A terminal that cannot place the cursor gets one line on standard error and nothing on the
+# screen: no escape codes, no alternate screen, the modes untouched. `script` keeps every byte
+# written to the terminal.
+cannot_show_the_screen:*)
+    term=${case_name#*:}
+    printf 'nocup|a printing terminal,\n\tcols#80, lines#24, bel=^G, cr=\\r,\n' > "$work/nocup.src"
+    tic -o "$work/terminfo" "$work/nocup.src" || fail "tic could not compile the description"
+    start 100x30 TERMINFO="$work/terminfo" TERM="$term" \
+        script -qfec "'$tovek answer.tvk 2> err.txt'" typescript
+    expect_status 2
+    expect_modes_restored
+    [ "$(wc -l < "$work/err.txt")" = 1 ] || fail "not one line: $(cat "$work/err.txt")"
+    grep -qF "cannot show the lesson's screen; --headless runs the lesson line by line" \
+        "$work/err.txt" || fail "the line says: $(cat "$work/err.txt")"
+    grep -qF "TERM=$term" "$work/err.txt" || fail "the line does not name the terminal"
+    sed 1d "$work/typescript" | grep -q $'\e' &&
+        fail "escape codes written: $(cat -v "$work/typescript")"
+    [ "$(tm display-message -p -t test '#{alternate_on}')" = 0 ] ||
+        fail "the alternate screen is on"
+    pane_text | grep -qF "stty -a > before" || fail "the screen was cleared"
     ;;
 suspend_and_continue)
     start_as_job "$tovek" waiting.tvk
@@ -219,15 +305,43 @@ suspend_and_continue)
     expect_status 130
     expect_modes_restored
     ;;
+# Without pixels, graphics are half blocks at 80x25 and up, the words written in the mode
+# drawn over them as words, every colour one of the PC's (a mean of two would be none).
 graphics_picture_or_characters)
-    start 100x30 "$tovek" graphics.tvk
+    start 80x25 COLORTERM=truecolor "$tovek" --graphics=cells graphics.tvk
     sign_on
-    wait_for "320×200 graphics as characters (a picture needs 128×49)"
     wait_for "Drawn in graphics."
-    tm resize-window -t test -x 200 -y 60
-    wait_for "320×200 graphics as a picture"
+    wait_for_title "tovek: 320×200 graphics in half blocks"
+    tm resize-window -t test -x 100 -y 30
+    wait_for "320×200 graphics in half blocks · Ctrl-C ends the run"
+    pane_text | grep -qF "Drawn in graphics." || fail "the words are not shown over the picture"
+    keys C-c
+    expect_status 130
+    ;;
+# The tour's picture as a student in a 100x30 pane sees it: its words as words, its colours
+# the PC's.
+tour_picture_readable_in_100x30)
+    cp -r "$here/../../examples" "$work/examples"
+    start 100x30 COLORTERM=truecolor "$tovek" examples/tour.tvk
+    sign_on
+    wait_for "press Enter to see one."
+    keys Enter
+    wait_for "A screen image in 320x200 graphics."
+    wait_for "Press Enter to go on."
+    wait_for "320×200 graphics in half blocks"
     pane_text | grep -qF "▀" || fail "no half blocks in the picture"
-    pane_text | grep -qF "Drawn in graphics." && fail "characters shown over the picture"
+    colours=$(pane_with_colours | grep -oE '[34]8;2;[0-9]+;[0-9]+;[0-9]+' | cut -d';' -f3- |
+        sort -u)
+    pc="0;0;0 0;0;170 0;170;0 0;170;170 170;0;0 170;0;170 170;85;0 170;170;170 85;85;85 85;85;255
+        85;255;85 85;255;255 255;85;85 255;85;255 255;255;85 255;255;255"
+    for colour in $colours; do
+        [[ " $(echo $pc) " == *" $colour "* ]] || fail "a colour that is not the PC's: $colour"
+    done
+    for colour in "255;85;255" "85;255;255" "255;255;255"; do
+        grep -qx "$colour" <<< "$colours" || fail "the picture has no $colour"
+    done
+    # Everything has room: the title is the terminal's own, whatever the questions asked.
+    [ "$(pane_title)" = "$title_before" ] || fail "the title became '$(pane_title)'"
     keys C-c
     expect_status 130
     ;;

@@ -79,6 +79,13 @@ TEST(KeyDecoder, TurnsTerminalSequencesIntoPcKeys) {
         // Sequences without a PC key are swallowed whole, never typed.
         {"\x1b[200~x\x1b[201~", {"x"}},
         {"\x1b[<0;12;5M\x1b[I\x1b[99~", {}},
+        // The terminal's late answers to its questions are no keys either: device attributes,
+        // the largest sixel image (which ends as F4 would), a cell size, an APC answer, a DCS
+        // and an OSC string, each between keys.
+        {"a\x1b[?62;4;22cb\x1b[?2;0;480;325Sc\x1b[6;16;8td", {"a", "b", "c", "d"}},
+        {"a\x1b_Gi=31;OK\x1b\\b\x1bP1$r0m\x1b\\c\x1b]11;rgb:0/0/0\x07"
+         "d",
+         {"a", "b", "c", "d"}},
         // Esc before a key that is no sequence is Esc, then that key.
         {"\x1bx", {"\x1b", "x"}},
         {"\x1b\x1b[A", {"\x1b", scan(scan_code::up_arrow)}},
@@ -105,6 +112,11 @@ TEST(KeyDecoder, HoldsAnEscapeUntilTheSequenceEndsOrTheWaitIsOver) {
     decoder.stop_waiting();
     EXPECT_EQ(keys_of(decoder, ""), std::vector<std::string>{"\x1b"});
     EXPECT_FALSE(decoder.holds_partial());
+
+    // Alt and a letter that starts a string is Esc and the letter once nothing ends it.
+    EXPECT_TRUE(keys_of(decoder, "\x1bPq").empty());
+    decoder.stop_waiting();
+    EXPECT_EQ(keys_of(decoder, ""), (std::vector<std::string>{"\x1b", "P", "q"}));
 
     // Half a character that never ends is dropped.
     EXPECT_TRUE(keys_of(decoder, "\xc3").empty());
@@ -154,15 +166,23 @@ TEST_F(TerminalKeysTest, WaitsForKeysAndTellsALoneEscFromASequence) {
     EXPECT_EQ(taken(keys, poll_wait), ""); // nothing typed: the poll gives up
 }
 
-TEST_F(TerminalKeysTest, DropsKeysTypedWhileTheScreenCannotBeSeen) {
+// The student's name typed at once, while the terminal is still too small, is the lesson's
+// once the screen can be seen; so are the keys the terminal's answers came with.
+TEST_F(TerminalKeysTest, KeepsKeysTypedWhileTheScreenCannotBeSeen) {
     TerminalKeys keys(ends_[0], KeyDecoder(), &interrupted_);
     bool screen_seen = false;
     keys.set_before_wait([&screen_seen] { return screen_seen; });
-    type("blind");
+    keys.feed("A");
+    type("nn\r");
+    EXPECT_EQ(taken(keys, poll_wait), "");
     EXPECT_EQ(taken(keys, poll_wait), "");
     screen_seen = true;
     type("s");
-    EXPECT_EQ(taken(keys, std::nullopt), "s");
+    std::string after;
+    for (int key = 0; key < 5; ++key) {
+        after += taken(keys, std::nullopt);
+    }
+    EXPECT_EQ(after, "Ann\rs");
 }
 
 TEST_F(TerminalKeysTest, StopsWaitingWhenInterruptedOrTheTerminalIsGone) {

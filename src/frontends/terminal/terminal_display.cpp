@@ -17,27 +17,35 @@ std::string graphics_words(ScreenMode mode) {
     }
 }
 
-std::string size_words(TerminalSize size) {
-    return std::to_string(size.columns) + "×" + std::to_string(size.rows);
+std::optional<PixelPainter> pixel_painter(const TerminalLook& look) {
+    if (look.graphics == GraphicsProtocol::cells) {
+        return std::nullopt;
+    }
+    return PixelPainter(look.graphics, look.sixel_limit);
 }
 } // namespace
 
-std::string TerminalDisplay::status(bool as_picture) const {
+TerminalDisplay::TerminalDisplay(TerminalSession& session, ColourDepth depth, const Screen& screen,
+                                 const TerminalLook& look)
+    : session_(session), depth_(depth), look_(look),
+      painter_(depth, look.titles, pixel_painter(look)), screen_(screen) {}
+
+// The longest words first; a narrow terminal gets the shorter ones.
+std::vector<std::string> TerminalDisplay::status() const {
     if (!note_.empty()) {
         return note_;
     }
     std::string shown;
     if (!screen_.is_graphics_mode()) {
         shown = std::to_string(screen_.width()) + "×25 text";
-    } else if (as_picture) {
-        shown = graphics_words(screen_.mode()) + " as a picture";
     } else if (depth_ == ColourDepth::none) {
-        shown = graphics_words(screen_.mode()) + " as characters (no colours for a picture)";
+        shown = graphics_words(screen_.mode()) + " as characters";
+    } else if (look_.graphics == GraphicsProtocol::cells) {
+        shown = graphics_words(screen_.mode()) + " in half blocks";
     } else {
-        shown = graphics_words(screen_.mode()) + " as characters (a picture needs " +
-                size_words(terminal_picture::smallest_terminal) + ")";
+        shown = graphics_words(screen_.mode()) + " as pixels";
     }
-    return shown + " · Ctrl-C ends the run";
+    return {shown + " · Ctrl-C ends the run", shown + " · Ctrl-C ends", "Ctrl-C ends"};
 }
 
 // The text cells; in the graphics modes the characters written there, light grey on black,
@@ -61,30 +69,39 @@ Frame TerminalDisplay::cell_frame() const {
     return frame;
 }
 
-// Rendering and scaling the display is the costly part of a paint, so a picture is made
-// again only when the display or the terminal has changed.
-const Frame& TerminalDisplay::picture_frame(TerminalSize cells) {
-    PictureSource source{screen_.generation(), screen_.mode(), screen_.palette(),
-                         screen_.graphics_background(), cells};
-    if (!picture_ || source != picture_source_) {
-        picture_ = terminal_picture::half_block_frame(render_display(screen_), cells);
-        picture_source_ = source;
+// Rendering the display is the costly part of a paint, so the picture (and its half blocks)
+// is made again only when the display has changed. As pixels it shows the typed-line cursor
+// itself, the terminal's own being hidden over the picture.
+void TerminalDisplay::update_picture() {
+    bool typing = screen_.reading_typed_line();
+    PictureSource source{screen_.generation(),          screen_.mode(), screen_.palette(),
+                         screen_.graphics_background(), typing,         screen_.cursor_row(),
+                         screen_.cursor_column()};
+    if (picture_ && source == picture_source_) {
+        return;
     }
-    return *picture_;
+    bool as_pixels = look_.graphics != GraphicsProtocol::cells;
+    picture_ = render_display(screen_, BlinkPhase{true, as_pixels && typing});
+    half_blocks_.reset();
+    if (!as_pixels) {
+        half_blocks_ = terminal_picture::graphics_frame(screen_, *picture_);
+    }
+    picture_source_ = source;
 }
 
-Frame TerminalDisplay::frame(TerminalSize size) {
-    std::optional<TerminalSize> cells;
-    if (screen_.is_graphics_mode() && depth_ != ColourDepth::none) {
-        cells = terminal_picture::picture_cells(size);
+Frame TerminalDisplay::frame() {
+    bool picture = screen_.is_graphics_mode() && depth_ != ColourDepth::none;
+    if (picture) {
+        update_picture();
     }
-    Frame frame = cells ? picture_frame(*cells) : cell_frame();
-    frame.status = status(cells.has_value());
+    Frame frame = !picture ? cell_frame() : half_blocks_ ? *half_blocks_ : Frame(80, Screen::rows);
+    if (picture && !half_blocks_) {
+        frame.picture = &*picture_;
+    }
+    frame.focus_row = screen_.cursor_row() - 1;
+    frame.status = status();
+    frame.status_must_be_seen = !note_.empty();
     return frame;
-}
-
-bool TerminalDisplay::shows_status() const {
-    return session_.size().rows > Screen::rows;
 }
 
 bool TerminalDisplay::refresh() {
@@ -92,7 +109,10 @@ bool TerminalDisplay::refresh() {
         painter_.forget();
     }
     TerminalSize size = session_.size();
-    session_.write(painter_.paint(frame(size), size));
+    if (!size.cell.known()) {
+        size.cell = look_.cell;
+    }
+    session_.write(painter_.paint(frame(), size));
     last_paint_ = Clock::now();
     return !painter_.shows_notice();
 }

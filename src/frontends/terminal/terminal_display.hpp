@@ -7,25 +7,33 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tovek {
 
+// What the terminal can show beyond coloured text, as its description and its answers said.
+struct TerminalLook {
+    bool titles = false;
+    GraphicsProtocol graphics = GraphicsProtocol::cells;
+    PixelSize cell;        // as reported, for when the window's size gives no pixels
+    PixelSize sixel_limit; // the largest sixel image, where the terminal said
+};
+
 // Shows the emulated screen in the terminal: the text cells with their colours, graphics as
-// a picture when the terminal is large enough (as the characters written there otherwise),
-// and a status line under them. It repaints before every wait for a key, and now and then
-// while a lesson writes a lot without waiting.
+// real pixels or as half blocks with the characters over them, and a status line under them.
+// It repaints before every wait for a key, and now and then while a lesson writes a lot
+// without waiting.
 class TerminalDisplay {
   public:
-    TerminalDisplay(TerminalSession& session, ColourDepth depth, const Screen& screen)
-        : session_(session), depth_(depth), painter_(depth), screen_(screen) {}
+    TerminalDisplay(TerminalSession& session, ColourDepth depth, const Screen& screen,
+                    const TerminalLook& look);
 
     // Draws what changed since the last paint, or everything after a resize or a resume;
     // false while the terminal is too small to show the screen.
     bool refresh();
-    // Replaces the status line's usual words until the run is over.
-    void set_note(std::string note) { note_ = std::move(note); }
-    // Whether the terminal has the row under the emulated screen for the status line.
-    bool shows_status() const;
+    // Replaces the status line's usual words (longest first) until the run is over; the
+    // student must read them, so they are shown over the screen when nowhere else.
+    void set_note(std::vector<std::string> note) { note_ = std::move(note); }
     // A repaint when the last one is a while ago (or the terminal was resized or resumed).
     void refresh_now_and_then();
 
@@ -39,22 +47,26 @@ class TerminalDisplay {
         ScreenMode mode = ScreenMode::text;
         int palette = 0;
         int background = 0;
-        TerminalSize cells;
+        bool typing = false;
+        int cursor_row = 0;
+        int cursor_column = 0;
         bool operator==(const PictureSource&) const = default;
     };
 
-    Frame frame(TerminalSize size);
+    Frame frame();
     Frame cell_frame() const;
-    const Frame& picture_frame(TerminalSize cells);
-    std::string status(bool as_picture) const;
+    void update_picture();
+    std::vector<std::string> status() const;
 
     TerminalSession& session_;
     ColourDepth depth_;
+    TerminalLook look_;
     TerminalPainter painter_;
     const Screen& screen_;
-    std::string note_;
+    std::vector<std::string> note_;
     Clock::time_point last_paint_{};
-    std::optional<Frame> picture_;
+    std::optional<Picture> picture_;
+    std::optional<Frame> half_blocks_;
     PictureSource picture_source_;
 };
 

@@ -1,6 +1,7 @@
 #include "frontends/terminal/terminal_facts.hpp"
 
 #include <array>
+#include <cstdlib>
 #include <string_view>
 #include <term.h>
 #include <utility>
@@ -33,14 +34,26 @@ std::vector<KeySequence> described_keys() {
     }
     return sequences;
 }
+
+// The title sequence (OSC 2), which the description names as a status line ("tsl") or as the
+// extension "XT"; the multiplexers take it too, though their descriptions do not say so.
+bool takes_titles(std::string_view name) {
+    return capability("tsl").has_value() || tigetflag("XT") > 0 || name.starts_with("screen") ||
+           name.starts_with("tmux");
+}
 } // namespace
 
 TerminalFacts read_terminal_facts(int fd) {
     TerminalFacts facts;
+    const char* name = std::getenv("TERM");
+    facts.name = name ? name : "";
     int status = 0;
     if (setupterm(nullptr, fd, &status) != 0) { // no description of $TERM
+        facts.cursor_addressing = !facts.name.empty() && !facts.name.starts_with("dumb");
         return facts;
     }
+    facts.cursor_addressing = capability("cup").has_value();
+    facts.titles = takes_titles(facts.name);
     facts.enter_alternate_screen = capability("smcup").value_or("");
     facts.leave_alternate_screen = capability("rmcup").value_or("");
     facts.keypad_on = capability("smkx").value_or("");

@@ -3,9 +3,11 @@
 #include "frontends/native/mounted_files.hpp"
 #include "frontends/native/signals.hpp"
 #include "frontends/terminal/terminal_host.hpp"
+#include "frontends/terminal/terminal_probe.hpp"
 #include "frontends/terminal/terminal_session.hpp"
 #include "run/session.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <unistd.h>
@@ -13,6 +15,10 @@
 namespace tovek {
 
 namespace {
+// Long enough for a terminal at the far end of a slow connection; only a terminal that
+// answers nothing at all makes the student wait this long.
+constexpr std::chrono::milliseconds answer_patience{500};
+
 std::string_view environment_text(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
@@ -24,11 +30,59 @@ void leave_last_screen(const std::string& text) {
     std::size_t end = text.find_last_not_of('\n');
     std::cout << (end == std::string::npos ? "" : text.substr(0, end + 1) + "\n") << std::flush;
 }
+
+// Most terminals open at 80 x 24, one row short of the PC's screen; many grow when asked.
+void ask_to_grow(const TerminalSession& session) {
+    TerminalSize size = session.size();
+    if (size.rows < Screen::rows || size.columns < 80) {
+        session.write("\x1b[8;" + std::to_string(std::max(size.rows, Screen::rows)) + ";" +
+                      std::to_string(std::max(size.columns, 80)) + "t");
+    }
+}
+
+// Real pixels where the terminal says it has them (and how large its cells are, without which
+// a picture cannot be fitted to them), half blocks elsewhere. The keys typed while it answered
+// go to the lesson.
+TerminalLook look_of(const TerminalSession& session, const TerminalFacts& facts,
+                     TerminalGraphics asked, TerminalKeys& keys) {
+    TerminalLook look;
+    look.titles = facts.titles;
+    if (asked == TerminalGraphics::cells) {
+        return look;
+    }
+    TerminalAnswers answers = ask_terminal(session, STDIN_FILENO, answer_patience);
+    keys.feed(answers.typed);
+    if (facts.titles) {
+        // A multiplexer takes an APC string it does not know for a title: the one pushed
+        // when the terminal was taken is put back, and pushed again for the way out.
+        session.write("\x1b[23;0t\x1b[22;0t");
+    }
+    look.cell = answers.cell.value_or(PixelSize{});
+    look.sixel_limit = answers.sixel_limit.value_or(PixelSize{});
+    bool cells_measured = look.cell.known() || session.size().cell.known();
+    if (asked == TerminalGraphics::sixel || (cells_measured && answers.sixel)) {
+        look.graphics = GraphicsProtocol::sixel;
+    }
+    if (asked == TerminalGraphics::kitty ||
+        (asked != TerminalGraphics::sixel && cells_measured && answers.apc_pictures)) {
+        look.graphics = GraphicsProtocol::kitty; // no last row to keep off
+    }
+    return look;
+}
+
+std::string cannot_show(const TerminalFacts& facts) {
+    std::string name = facts.name.empty() ? "TERM is not set" : "TERM=" + facts.name;
+    return "this terminal (" + name +
+           ") cannot show the lesson's screen; --headless runs the lesson line by line";
+}
 } // namespace
 
 RunResult run_terminal(const FrontEndOptions& options) {
-    const volatile std::sig_atomic_t* stop_requested = catch_stop_signals();
     TerminalFacts facts = read_terminal_facts(STDOUT_FILENO);
+    if (!facts.cursor_addressing) {
+        return {RunStatus::no_interface, cannot_show(facts)};
+    }
+    const volatile std::sig_atomic_t* stop_requested = catch_stop_signals();
     ColourDepth depth = choose_colour_depth(environment_text("NO_COLOR"),
                                             environment_text("COLORTERM"), facts.colours);
     TerminalKeys keys(STDIN_FILENO, KeyDecoder(facts.key_sequences), stop_requested);
@@ -37,7 +91,12 @@ RunResult run_terminal(const FrontEndOptions& options) {
     std::string last_screen;
     {
         TerminalSession session(STDIN_FILENO, STDOUT_FILENO, facts);
-        TerminalHost host(session, depth, keys, stop_requested);
+        ask_to_grow(session);
+        TerminalLook look = look_of(session, facts, options.terminal_graphics, keys);
+        if (look.graphics == GraphicsProtocol::kitty) {
+            session.give_back_also(apc_delete_all());
+        }
+        TerminalHost host(session, depth, look, keys, stop_requested);
         result = run_session(host, files, options.session);
         last_screen = host.last_screen();
     } // the terminal is given back here, on every way out

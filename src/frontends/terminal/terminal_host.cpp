@@ -8,7 +8,7 @@ namespace tovek {
 void TerminalHost::run_begins(const Screen& screen) {
     glyphs();
     screen_ = &screen;
-    display_.emplace(session_, depth_, screen);
+    display_.emplace(session_, depth_, screen, look_);
     keys_.set_before_wait([this] { return display_->refresh(); });
 }
 
@@ -19,12 +19,13 @@ void TerminalHost::display_changed() {
 }
 
 // A message on the screen (the thank-you, a fatal report, a language error) stays until the
-// student has read it and pressed a key. Without a status line the student could not be told
-// to press one, and the screen left after the run says it all. Ctrl-C there still ends the run
-// as interrupted.
+// student has read it and pressed a key, at every size: a terminal window that closes when
+// the program ends would take it away unread. Ctrl-C there still ends the run as
+// interrupted.
 void TerminalHost::run_over(RunResult& result) {
-    if (display_ && result.status != RunStatus::interrupted && display_->shows_status()) {
-        display_->set_note("The run has ended: press any key to leave");
+    if (display_ && result.status != RunStatus::interrupted) {
+        display_->set_note({"The run has ended: press any key to leave",
+                            "The run has ended: press a key", "Press a key"});
         try {
             keys_.take_key(std::nullopt);
         } catch (const RunEnded& end) {

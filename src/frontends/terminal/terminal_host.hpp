@@ -14,9 +14,10 @@ namespace tovek {
 // read from it. At the end the last screen stays until the student has read it.
 class TerminalHost : public Host {
   public:
-    TerminalHost(TerminalSession& session, ColourDepth depth, TerminalKeys& keys,
-                 const volatile std::sig_atomic_t* stop_requested)
-        : session_(session), depth_(depth), keys_(keys), stop_requested_(stop_requested) {}
+    TerminalHost(TerminalSession& session, ColourDepth depth, const TerminalLook& look,
+                 TerminalKeys& keys, const volatile std::sig_atomic_t* stop_requested)
+        : session_(session), depth_(depth), look_(look), keys_(keys),
+          stop_requested_(stop_requested) {}
 
     void run_begins(const Screen& screen) override;
     std::optional<Key> wait_key(std::optional<std::chrono::milliseconds> timeout) override {
@@ -33,6 +34,7 @@ class TerminalHost : public Host {
   private:
     TerminalSession& session_;
     ColourDepth depth_;
+    TerminalLook look_;
     TerminalKeys& keys_;
     const volatile std::sig_atomic_t* stop_requested_;
     ConsoleGlyphs glyphs_;

@@ -22,6 +22,14 @@ bool is_final_byte(unsigned char byte) {
     return byte >= 0x40 && byte <= 0x7E;
 }
 
+bool is_private_marker(unsigned char byte) {
+    return byte >= 0x3C && byte <= 0x3F; // < = > ?
+}
+
+// A string a terminal sends back (APC, DCS, OSC) runs to its ST or BEL; one that does not end
+// within this many bytes was typed (Alt and a letter) and is read as keys.
+constexpr std::size_t longest_string = 4096;
+
 // Arrows, Home and End, and F1 to F4, which end both kinds of sequence the same way.
 std::optional<uint8_t> scan_code_of_final(char final) {
     switch (final) {
@@ -162,6 +170,9 @@ KeyDecoder::Decoded KeyDecoder::decode_control_sequence() const {
     if (!is_final_byte(final)) {
         return {Match::ignored, at}; // broken off: the odd byte is read on its own
     }
+    if (is_private_marker(static_cast<unsigned char>(pending_[2]))) {
+        return {Match::ignored, at + 1}; // a terminal's answer to a question, never a key
+    }
     std::optional<uint8_t> scan_code;
     if (final == '~') {
         scan_code = scan_code_of_numbered(
@@ -213,9 +224,28 @@ KeyDecoder::Decoded KeyDecoder::decode_escape() const {
         return decode_control_sequence();
     case 'O':
         return decode_single_shift();
+    case '_':
+    case 'P':
+    case ']':
+        return decode_string();
     default:
         return {Match::key, 1, keys::escape}; // Esc, then the next key on its own
     }
+}
+
+KeyDecoder::Decoded KeyDecoder::decode_string() const {
+    for (std::size_t at = 2; at < pending_.size() && at < longest_string; ++at) {
+        if (pending_[at] == '\a') {
+            return {Match::ignored, at + 1};
+        }
+        if (pending_[at] == escape && at + 1 < pending_.size() && pending_[at + 1] == '\\') {
+            return {Match::ignored, at + 2};
+        }
+    }
+    if (pending_.size() >= longest_string) {
+        return {Match::key, 1, keys::escape};
+    }
+    return {Match::partial};
 }
 
 // A typed character beyond ASCII: the code page's byte for it when it has one.

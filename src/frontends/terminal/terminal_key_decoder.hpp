@@ -18,7 +18,8 @@ struct KeySequence {
 
 // Turns the bytes a terminal sends into PC keys: characters as themselves, Enter, Backspace,
 // Esc, and the cursor and function keys as character 0 and their scan codes. Sequences the
-// PC has no key for are swallowed whole, so none of their bytes is typed.
+// PC has no key for, and the terminal's late answers to questions, are swallowed whole, so
+// none of their bytes is typed.
 class KeyDecoder {
   public:
     // `described` holds the sequences the terminal's description names; they are tried
@@ -49,6 +50,7 @@ class KeyDecoder {
     Decoded decode_escape() const;
     Decoded decode_control_sequence() const;
     Decoded decode_single_shift() const;
+    Decoded decode_string() const;
     Decoded decode_character() const;
     std::optional<Decoded> decode_described() const;
 

@@ -36,13 +36,14 @@ std::optional<Key> TerminalKeys::take_key(std::optional<std::chrono::millisecond
         if (*interrupted_) {
             throw RunEnded(RunStatus::interrupted);
         }
+        // Keys typed while the student cannot see the screen wait for it in the decoder.
         bool screen_seen = !before_wait_ || before_wait_();
-        while (std::optional<Key> key = decoder_.next_key()) {
-            if (screen_seen) {
+        if (screen_seen) {
+            if (std::optional<Key> key = decoder_.next_key()) {
                 return key;
             }
         }
-        bool held = decoder_.holds_partial();
+        bool held = screen_seen && decoder_.holds_partial();
         int timeout = held ? escape_wait_ms : !wait ? -1 : milliseconds_until(deadline);
         pollfd watched{fd_, POLLIN, 0};
         int ready = ::poll(&watched, 1, timeout);

@@ -22,10 +22,14 @@ class TerminalKeys {
         : fd_(fd), decoder_(std::move(decoder)), interrupted_(interrupted) {}
 
     // Runs before every wait and every key: brings the picture up to date and deals with
-    // resizes. Keys that come while it says the student cannot see the screen are dropped.
+    // resizes. Keys that come while it says the student cannot see the screen are kept until
+    // the student can.
     void set_before_wait(std::function<bool()> before_wait) {
         before_wait_ = std::move(before_wait);
     }
+
+    // Bytes the terminal sent before the keys were read here (among its answers at start-up).
+    void feed(std::string_view bytes) { decoder_.feed(bytes); }
 
     // A key, or nothing when `timeout` passed without one (without one, no end).
     std::optional<Key> take_key(std::optional<std::chrono::milliseconds> timeout);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "frontends/terminal/terminal_colours.hpp"
+#include "frontends/terminal/terminal_geometry.hpp"
+#include "frontends/terminal/terminal_graphics.hpp"
 
 #include <optional>
 #include <string>
@@ -17,63 +19,84 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
-struct CellPosition {
-    int row = 0; // from 0
-    int column = 0;
-    bool operator==(const CellPosition&) const = default;
-};
-
 // What the student should see: a grid of cells (the emulated screen), where the cursor is,
-// and one line of plain status text under the grid, from its left edge to the terminal's
-// right edge.
+// and the words of the status line under the grid.
 struct Frame {
     int width = 80;
     int height = 25;
     std::vector<Cell> cells; // row by row
     std::optional<CellPosition> cursor;
-    std::string status; // UTF-8, one column a code point
+    // The row being written or typed on, kept in view when the terminal has fewer rows.
+    int focus_row = 0;
+    // The status line's words, longest first: the longest that fits the width is shown.
+    // UTF-8, one column a code point.
+    std::vector<std::string> status;
+    // The student must read the status (the end of the run waits for a key): with no row
+    // for it and no title to put it in, it is written over the last row shown.
+    bool status_must_be_seen = false;
+    // Graphics as real pixels over the grid's blank cells; valid while the paint lasts. The
+    // picture is scaled to the rows there are, so no row is hidden.
+    const Picture* picture = nullptr;
 
     Frame(int width, int height) : width(width), height(height), cells(width * height) {}
     Cell& at(int row, int column) { return cells[row * width + column]; }
     const Cell& at(int row, int column) const { return cells[row * width + column]; }
 };
 
-struct TerminalSize {
-    int rows = 24;
-    int columns = 80;
-    bool operator==(const TerminalSize&) const = default;
-};
-
 // Turns frames into the bytes that bring the terminal from what it shows to the new frame:
-// only cells that changed are written. The grid is centred; a terminal too small for it gets
-// a notice instead until it is large enough.
+// only cells that changed are written. The grid is centred. A terminal one row short shows
+// all but one of the rows, following the focus row, and says in its title which; a terminal
+// smaller still gets a notice instead until it is large enough.
 class TerminalPainter {
   public:
-    explicit TerminalPainter(ColourDepth depth) : depth_(depth) {}
+    // Fewer rows than this (or fewer columns than the grid) and the notice is shown.
+    static constexpr int fewest_rows = 24;
+
+    // `titles`: the terminal takes a window title. `pixels`: how pictures are drawn, when
+    // the terminal shows real pixels.
+    explicit TerminalPainter(ColourDepth depth, bool titles = false,
+                             std::optional<PixelPainter> pixels = std::nullopt)
+        : depth_(depth), titles_(titles), pixels_(std::move(pixels)) {}
 
     std::string paint(const Frame& frame, TerminalSize size);
     // The terminal's content is unknown (after a resume): the next paint draws everything.
-    void forget() { drawn_ = false; }
+    void forget();
     // The terminal is too small and shows the notice instead of the frame.
     bool shows_notice() const { return notice_shown_; }
 
   private:
+    struct Layout {
+        int top = 0;  // the first frame row shown
+        int rows = 0; // how many are shown
+        bool status_row = false;
+        CellPosition origin; // where the first row shown is
+    };
+
+    Layout layout_of(const Frame& frame, TerminalSize size) const;
     std::string paint_notice(const Frame& frame, TerminalSize size);
-    void start_afresh(std::string& out, const Frame& frame, TerminalSize size);
-    void draw_cells(std::string& out, const Frame& frame, bool everything);
-    void draw_status(std::string& out, const Frame& frame, bool everything);
-    void place_cursor(std::string& out, const Frame& frame);
+    void start_afresh(std::string& out, const Frame& frame, TerminalSize size, const Layout& at);
+    Cell shown_cell(const Frame& frame, const Layout& at, int row, int column) const;
+    void draw_cells(std::string& out, const Frame& frame, const Layout& at, bool everything);
+    void draw_status(std::string& out, const Frame& frame, const Layout& at, bool everything);
+    void draw_picture(std::string& out, const Frame& frame, const Layout& at, bool everything);
+    void set_title(std::string& out, const Frame& frame, const Layout& at);
+    void place_cursor(std::string& out, const Frame& frame, const Layout& at);
     void move_to(std::string& out, CellPosition position);
+    bool overlays_status(const Frame& frame, const Layout& at) const;
 
     ColourDepth depth_;
+    bool titles_;
+    std::optional<PixelPainter> pixels_;
     bool drawn_ = false; // the grid below is on the terminal
     bool notice_shown_ = false;
+    bool picture_drawn_ = false; // the grid holds a picture of pixels
     TerminalSize size_;
-    CellPosition origin_;
     int width_ = 0;
     int height_ = 0;
-    std::vector<Cell> shown_;
+    int top_ = 0;             // the first row shown, kept until the focus leaves the rows shown
+    std::vector<Cell> shown_; // what each cell of the rows shown holds
     std::string shown_status_;
+    std::string shown_title_;
     std::optional<CellPosition> terminal_cursor_; // where the next glyph lands, when known
     std::optional<Style> style_;                  // the style in force, when it is a cell's
     bool cursor_visible_ = true;

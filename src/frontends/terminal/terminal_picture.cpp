@@ -1,54 +1,212 @@
 #include "frontends/terminal/terminal_picture.hpp"
 
+#include "machine/code_page.hpp"
+
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace tovek::terminal_picture {
 
 namespace {
 constexpr std::string_view upper_half_block = "▀";
+constexpr int text_row_pixels = 16; // a text row of the rendered display, in every mode
+constexpr int frame_columns = 80;
 
-// The mean colour of the source pixels that fall into target pixel (x, y) of a picture
-// `width` x `height`.
-Rgb averaged(const Picture& picture, int x, int y, int width, int height) {
-    int left = x * picture.width / width;
-    int right = std::max(left + 1, (x + 1) * picture.width / width);
-    int top = y * picture.height / height;
-    int bottom = std::max(top + 1, (y + 1) * picture.height / height);
-    long sums[3] = {0, 0, 0};
-    for (int row = top; row < bottom; ++row) {
-        for (int column = left; column < right; ++column) {
-            std::size_t at = (static_cast<std::size_t>(row) * picture.width + column) * 3;
-            for (int channel = 0; channel < 3; ++channel) {
-                sums[channel] += picture.rgb[at + channel];
+Rgb pixel(const Picture& picture, int x, int y) {
+    std::size_t at = (static_cast<std::size_t>(y) * picture.width + x) * 3;
+    return {picture.rgb[at], picture.rgb[at + 1], picture.rgb[at + 2]};
+}
+
+struct Tally {
+    Rgb colour;
+    int count;
+};
+
+// The colour most of the block's pixels have; the first met wins a tie. `tallies` is room
+// kept from one block to the next.
+Rgb majority(const Picture& picture, int left, int top, int right, int bottom,
+             std::vector<Tally>& tallies) {
+    if (right - left == 1 && bottom - top == 1) {
+        return pixel(picture, left, top);
+    }
+    tallies.clear();
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            Rgb colour = pixel(picture, x, y);
+            auto known = std::find_if(tallies.begin(), tallies.end(),
+                                      [colour](const Tally& t) { return t.colour == colour; });
+            if (known == tallies.end()) {
+                tallies.push_back({colour, 1});
+            } else {
+                ++known->count;
             }
         }
     }
-    long count = static_cast<long>(right - left) * (bottom - top);
-    return {static_cast<uint8_t>(sums[0] / count), static_cast<uint8_t>(sums[1] / count),
-            static_cast<uint8_t>(sums[2] / count)};
+    const Tally* best = &tallies.front();
+    for (const Tally& tally : tallies) {
+        best = tally.count > best->count ? &tally : best;
+    }
+    return best->colour;
+}
+
+// What one cell of the character grid shows in the picture: a character in one ink on one
+// paper, a blank of one colour, or neither (the picture was drawn over it since).
+struct CellReading {
+    enum class Kind { picture, blank, character } kind = Kind::picture;
+    Rgb ink;
+    Rgb paper;
+};
+
+CellReading read_cell(const Screen& screen, const Picture& picture, int row, int column) {
+    int cell_width = picture.width / screen.width();
+    int left = column * cell_width;
+    int top = row * text_row_pixels;
+    uint8_t character = screen.character_at(row + 1, column + 1);
+    if (character == 0 || character == ' ') {
+        Rgb colour = pixel(picture, left, top);
+        for (int y = 0; y < text_row_pixels; ++y) {
+            for (int x = 0; x < cell_width; ++x) {
+                if (pixel(picture, left + x, top + y) != colour) {
+                    return {};
+                }
+            }
+        }
+        return {CellReading::Kind::blank, colour, colour};
+    }
+    int glyph_height = screen.mode() == ScreenMode::graphics_640x480 ? 16 : 8;
+    std::span<const uint8_t> glyph = screen.glyph(character, glyph_height);
+    std::optional<Rgb> ink;
+    std::optional<Rgb> paper;
+    for (int y = 0; y < text_row_pixels; ++y) {
+        uint8_t bits = glyph[static_cast<std::size_t>(y * glyph_height / text_row_pixels)];
+        for (int x = 0; x < cell_width; ++x) {
+            bool lit = (bits & (0x80 >> (x * 8 / cell_width))) != 0;
+            std::optional<Rgb>& expected = lit ? ink : paper;
+            Rgb colour = pixel(picture, left + x, top + y);
+            if (!expected) {
+                expected = colour;
+            } else if (*expected != colour) {
+                return {};
+            }
+        }
+    }
+    if (!ink || ink == paper) {
+        return {};
+    }
+    return {CellReading::Kind::character, *ink, paper.value_or(*ink)};
+}
+
+void put(Frame& frame, int row, int column, std::string_view glyph, Rgb ink, Rgb paper) {
+    Cell& cell = frame.at(row, column);
+    cell.glyph = glyph;
+    cell.style.foreground = ink;
+    cell.style.background = paper;
+}
+
+// Draws the grid row's runs of words; returns the cell the typed-line cursor takes when it
+// stands in or just after one of them.
+std::optional<int> draw_runs(Frame& frame, const Screen& screen, const Picture& picture, int row,
+                             std::optional<int> cursor_column) {
+    int columns = screen.width();
+    int span = frame_columns / columns; // cells a grid character covers
+    std::vector<CellReading> cells;
+    for (int column = 0; column < columns; ++column) {
+        cells.push_back(read_cell(screen, picture, row, column));
+    }
+    std::optional<int> cursor_cell;
+    using Kind = CellReading::Kind;
+    int column = 0;
+    while (column < columns) {
+        if (cells[column].kind != Kind::character) {
+            ++column;
+            continue;
+        }
+        // Words and the blanks between them in the same paper; blanks after the last word
+        // are left to the picture.
+        int start = column;
+        int end = column + 1;
+        int scanned = column + 1;
+        Rgb paper = cells[column].paper;
+        while (scanned < columns) {
+            const CellReading& next = cells[scanned];
+            if (next.kind == Kind::character) {
+                paper = next.paper;
+                end = ++scanned;
+            } else if (next.kind == Kind::blank && next.paper == paper) {
+                ++scanned;
+            } else {
+                break;
+            }
+        }
+        int first_cell = start * span;
+        for (int at = start; at < end; ++at) {
+            uint8_t character = screen.character_at(row + 1, at + 1);
+            put(frame, row, first_cell + (at - start), utf8_of(character), cells[at].ink,
+                cells[at].paper);
+        }
+        for (int cell = first_cell + (end - start); cell < end * span; ++cell) {
+            put(frame, row, cell, " ", cells[cell / span].paper, cells[cell / span].paper);
+        }
+        if (cursor_column && *cursor_column >= start && *cursor_column <= scanned) {
+            cursor_cell = first_cell + (*cursor_column - start);
+        }
+        column = end;
+    }
+    return cursor_cell;
 }
 } // namespace
 
-std::optional<TerminalSize> picture_cells(TerminalSize size) {
-    int pixel_rows = std::min(2 * (size.rows - 1), size.columns * 3 / 4) / 2 * 2;
-    int columns = pixel_rows * 4 / 3;
-    if (columns < narrowest) {
-        return std::nullopt;
-    }
-    return TerminalSize{pixel_rows / 2, columns};
+int picture_rows(const Screen& screen) {
+    return screen.mode() == ScreenMode::graphics_640x480 ? 30 : Screen::rows;
 }
 
-Frame half_block_frame(const Picture& picture, TerminalSize cells) {
-    Frame frame(cells.columns, cells.rows);
-    int pixel_rows = cells.rows * 2;
-    for (int row = 0; row < cells.rows; ++row) {
-        for (int column = 0; column < cells.columns; ++column) {
-            Rgb upper = averaged(picture, column, row * 2, cells.columns, pixel_rows);
-            Rgb lower = averaged(picture, column, row * 2 + 1, cells.columns, pixel_rows);
-            Cell& cell = frame.at(row, column);
-            cell.style.foreground = upper;
-            cell.style.background = lower;
-            cell.glyph = upper == lower ? " " : upper_half_block;
+Picture scaled_by_majority(const Picture& picture, int width, int height) {
+    Picture scaled{width, height,
+                   std::vector<uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+    std::vector<Tally> tallies;
+    for (int y = 0; y < height; ++y) {
+        int top = y * picture.height / height;
+        int bottom = std::max(top + 1, (y + 1) * picture.height / height);
+        for (int x = 0; x < width; ++x) {
+            int left = x * picture.width / width;
+            int right = std::max(left + 1, (x + 1) * picture.width / width);
+            Rgb colour = majority(picture, left, top, right, bottom, tallies);
+            std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
+            scaled.rgb[at] = colour.red;
+            scaled.rgb[at + 1] = colour.green;
+            scaled.rgb[at + 2] = colour.blue;
+        }
+    }
+    return scaled;
+}
+
+Frame half_block_frame(const Picture& picture, int columns, int rows) {
+    Picture halves = scaled_by_majority(picture, columns, rows * 2);
+    Frame frame(columns, rows);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            Rgb upper = pixel(halves, column, row * 2);
+            Rgb lower = pixel(halves, column, row * 2 + 1);
+            put(frame, row, column, upper == lower ? " " : upper_half_block, upper, lower);
+        }
+    }
+    return frame;
+}
+
+Frame graphics_frame(const Screen& screen, const Picture& picture) {
+    Frame frame = half_block_frame(picture, frame_columns, picture_rows(screen));
+    int span = frame_columns / screen.width();
+    bool typing = screen.reading_typed_line();
+    for (int row = 0; row < Screen::rows; ++row) {
+        bool cursor_here = typing && screen.cursor_row() == row + 1;
+        std::optional<int> cursor_column;
+        if (cursor_here) {
+            cursor_column = screen.cursor_column() - 1;
+        }
+        std::optional<int> cursor_cell = draw_runs(frame, screen, picture, row, cursor_column);
+        if (cursor_here) {
+            frame.cursor = CellPosition{row, cursor_cell.value_or(*cursor_column * span)};
         }
     }
     return frame;

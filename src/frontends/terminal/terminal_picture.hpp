@@ -2,27 +2,33 @@
 
 #include "frontends/terminal/terminal_painter.hpp"
 #include "machine/render.hpp"
-
-#include <optional>
+#include "machine/screen.hpp"
 
 namespace tovek {
 
-// Graphics shown as a picture: each cell an upper half block, its ink the upper pixel and
-// its paper the lower one, the display scaled down to the largest 4:3 picture the terminal
-// holds (a cell being about twice as tall as wide, its two halves are about square).
+// Graphics shown in character cells: each cell an upper half block, its ink the upper half's
+// colour and its paper the lower half's, over the same 80 columns as a text screen, and the
+// characters that text output wrote in the mode drawn over it as real characters.
 namespace terminal_picture {
 
-// The smallest picture worth showing: a fifth of the display's 640 columns, and the
-// terminal it needs (its 4:3 rows of pixels two a row, and the status line).
-constexpr int narrowest = 128;
-constexpr TerminalSize smallest_terminal{narrowest * 3 / 4 / 2 + 1, narrowest};
+// Rows of cells a graphics mode needs as half blocks: 25 (two 200-row pixels, or 16 rows of a
+// doubled picture, a cell), 30 for the 640 x 480 mode, whose text fills the top 25.
+int picture_rows(const Screen& screen);
 
-// The picture's size in cells for a terminal of `size` with one row kept for the status
-// line; nothing when the terminal is too small for the narrowest picture.
-std::optional<TerminalSize> picture_cells(TerminalSize size);
+// `picture` brought to `width` x `height` pixels, each taking the colour that most of the
+// pixels it covers have (on a tie, the one met first), never a mixture: a picture of the
+// PC's colours keeps them.
+Picture scaled_by_majority(const Picture& picture, int width, int height);
 
-// `picture` averaged down to `cells` columns and twice its rows of pixels.
-Frame half_block_frame(const Picture& picture, TerminalSize cells);
+// `picture` as `columns` x `rows` half-block cells, each half its majority colour.
+Frame half_block_frame(const Picture& picture, int columns, int rows);
+
+// The graphics screen as half blocks, with the characters of the screen's grid drawn over
+// them where the picture still shows them, in their own ink and paper. In 40 columns a
+// character spans two cells, so a run of words is written in the first half of its span, the
+// rest of the span filled with the paper: the words stay words. The typed-line cursor is
+// placed where that puts it.
+Frame graphics_frame(const Screen& screen, const Picture& picture);
 
 } // namespace terminal_picture
 } // namespace tovek

@@ -145,8 +145,12 @@ TerminalSession::TerminalSession(int input_fd, int output_fd, const TerminalFact
     terminal.output_fd = output_fd;
     tcgetattr(input_fd, &terminal.original_modes);
     terminal.raw_modes = raw_modes(terminal.original_modes);
-    terminal.take_over_bytes = facts.enter_alternate_screen + facts.keypad_on;
-    terminal.give_back_bytes = "\x1b[0m\x1b[?25h" + facts.keypad_off + facts.leave_alternate_screen;
+    // The window's title is pushed on the terminal's stack, so the one we set goes with us.
+    std::string push_title = facts.titles ? "\x1b[22;0t" : "";
+    std::string pop_title = facts.titles ? "\x1b[23;0t" : "";
+    terminal.take_over_bytes = facts.enter_alternate_screen + facts.keypad_on + push_title;
+    terminal.give_back_bytes =
+        "\x1b[0m\x1b[?25h" + pop_title + facts.keypad_off + facts.leave_alternate_screen;
     terminal.stop_waiting = 0;
     terminal.continued = 0;
     terminal.resized = 0;
@@ -168,12 +172,21 @@ void TerminalSession::write(std::string_view bytes) const {
                   [this, bytes] { write_all(output_fd_, bytes.data(), bytes.size()); });
 }
 
+// Terminals that know their pixels give them with the cells; the few pixels of a border are
+// lost in the division.
 TerminalSize TerminalSession::size() const {
     winsize window{};
     if (ioctl(output_fd_, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0) {
         return {};
     }
-    return {window.ws_row, window.ws_col};
+    TerminalSize size{window.ws_row, window.ws_col};
+    size.cell = {window.ws_xpixel / window.ws_col, window.ws_ypixel / window.ws_row};
+    return size;
+}
+
+void TerminalSession::give_back_also(std::string_view bytes) {
+    HeldTerminal& terminal = held_terminal();
+    without_stops(terminal, [&terminal, bytes] { terminal.give_back_bytes.insert(0, bytes); });
 }
 
 void TerminalSession::give_back() {

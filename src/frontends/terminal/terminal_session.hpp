@@ -26,6 +26,9 @@ class TerminalSession {
     // Deals with the continues and resizes that arrived since the last look; true when the
     // terminal must be drawn again from scratch.
     bool attend_to_signals();
+    // Bytes that undo something the run set up, written first whenever the terminal is given
+    // back (at a stop too).
+    void give_back_also(std::string_view bytes);
     // Leaves the alternate screen and restores the modes; safe to call more than once.
     void give_back();
 
