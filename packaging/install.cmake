@@ -19,8 +19,10 @@ if(NOT TOVEK_PANDOC)
     message(FATAL_ERROR "the manual pages need pandoc: run tools/install-deps.sh build")
 endif()
 set(TOVEK_MAN_DIR ${CMAKE_BINARY_DIR}/man)
+# Left-adjusted and unhyphenated, so that the blanks and command words of examples stay as a
+# lesson must have them.
 set(TOVEK_PANDOC_MAN ${TOVEK_PANDOC} --standalone --from=markdown-smart --to=man
-    -V "footer=tovek ${PROJECT_VERSION}")
+    -V adjusting=l -V "footer=tovek ${PROJECT_VERSION}")
 add_custom_command(
     OUTPUT ${TOVEK_MAN_DIR}/tovek.1
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TOVEK_MAN_DIR}

@@ -25,6 +25,8 @@ fuzz) packages=("${build[@]}" clang libclang-rt-dev) ;;
     exit 2
     ;;
 esac
+# npm comes with some builds of Node.js and is Debian's own package with others.
+[ "$1" = test ] && ! command -v npm > /dev/null && packages+=(npm)
 shift
 packages+=("$@")
 
