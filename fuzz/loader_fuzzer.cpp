@@ -1,9 +1,10 @@
 // The loader on arbitrary lesson bytes, with arbitrary files for ".copy" to bring in.
-#include "machine/failure.hpp"
-#include "machine/text.hpp"
-#include "run/start_up.hpp"
 #include "fuzz_checks.hpp"
 #include "fuzz_input.hpp"
+#include "machine/failure.hpp"
+#include "machine/text.hpp"
+#include "run/lesson_check.hpp"
+#include "run/start_up.hpp"
 #include "support/lesson_run.hpp"
 #include "support/memory_file_store.hpp"
 
@@ -66,5 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         state.machine.channels.close_all_files();
     }
     require(disk.open_files() == 0, "every file is closed");
+    // The lesson check loads the same bytes, and the programs they call, and says where.
+    for (const Finding& finding : check_lessons(disk, MachineSettings{}, {"LESSON.TVK"})) {
+        require(!finding.file.empty() && finding.line >= 0 && !finding.message.empty(),
+                "a finding says where and what");
+    }
+    require(disk.open_files() == 0, "a check leaves no file open");
     return 0;
 }

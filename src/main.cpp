@@ -1,9 +1,12 @@
 // The tovek command line: options -> the front end from a table -> the run.
 #include "frontends/headless/headless_front_end.hpp"
 #include "frontends/native/front_end_module.hpp"
+#include "frontends/native/key_recorder.hpp"
 #include "frontends/native/png_file.hpp"
 #include "frontends/native/signals.hpp"
 #include "frontends/terminal/terminal_front_end.hpp"
+#include "run/lesson_check.hpp"
+#include "run/record_sheets_csv.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -11,7 +14,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -197,10 +202,40 @@ int main(int argc, char** argv) {
                    "blocks); default: what the terminal says it can")
         ->type_name("NAME")
         ->check(CLI::IsMember({"sixel", "kitty", "cells"}));
+    std::string encoding = "auto";
+    app.add_option("--encoding", encoding,
+                   "how lesson files are read: cp437 (the PC's), utf-8, or auto (UTF-8 when the "
+                   "file is, else cp437; the default)")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"cp437", "utf-8", "auto"}));
+    bool quiet = false;
+    app.add_flag("-q,--quiet", quiet,
+                 "say nothing on standard error of where and why a lesson failed");
     std::string state_dir;
     app.add_option("--state-dir", state_dir,
                    "keep the call stack files in DIR (default: the current folder)")
         ->type_name("DIR");
+    // Tools for lesson authors: they read the files named after them and run no lesson.
+    bool check = false;
+    tovek::CheckOptions check_options;
+    app.add_flag("--check", check,
+                 "check each PROGRAM without running it: FILE:LINE: error|warning: ... "
+                 "(exit 1 on an error)");
+    app.add_flag("--strict", check_options.strict, "with --check: a warning also gives exit 1");
+    app.add_flag("--json", check_options.json, "with --check: the findings as JSON lines");
+    std::string trace;
+    app.add_option("--trace", trace,
+                   "write each lesson line run to FILE: call depth, program, line number, the "
+                   "line, and what a .mat, .if or .goto decided (tab-separated)")
+        ->type_name("FILE");
+    std::string record_keys;
+    app.add_option("--record-keys", record_keys,
+                   "write the keys pressed to FILE, in the form a headless run reads: "
+                   "tovek --headless PROGRAM < FILE replays the run")
+        ->type_name("FILE");
+    bool records = false;
+    app.add_flag("--records", records,
+                 "write the records of the record sheets named after it as CSV, with a header");
     app.footer("PROGRAM and the WORDs after it name the lesson program; without them the program\n"
                "prompt asks for it. TOVEK_PATH (or PATH) lists the directories searched for\n"
                "lessons and their files, separated by \";\". TOVEK_STATE_DIR, when set,\n"
@@ -215,6 +250,16 @@ int main(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         usage_error(e.what());
+    }
+
+    if ((check_options.strict || check_options.json) && !check) {
+        usage_error("--strict and --json go with --check");
+    }
+    if (records && (check || program_words.empty())) {
+        usage_error("--records wants the record sheets to read, and no --check");
+    }
+    if (check && program_words.empty()) {
+        usage_error("--check wants the lesson programs to check");
     }
 
     FrontEndOptions options;
@@ -245,18 +290,40 @@ int main(int argc, char** argv) {
     if (!screenshot.empty()) {
         session.screenshot_file = screenshot;
     }
+    if (!trace.empty()) {
+        session.trace_file = trace;
+    }
+    if (!record_keys.empty()) {
+        if (!std::ofstream(record_keys, std::ios::binary)) {
+            usage_error("--record-keys cannot write '" + record_keys + "'");
+        }
+        session.record_keys_file = record_keys;
+        session.record_keys = tovek::record_keys_in_file;
+    }
     session.write_picture = tovek::write_png;
     session.max_steps = max_steps;
+    session.quiet = quiet;
+    session.machine.text_encoding = encoding == "cp437"   ? tovek::TextEncoding::code_page_437
+                                    : encoding == "utf-8" ? tovek::TextEncoding::utf8
+                                                          : tovek::TextEncoding::detected;
     session.state_folder = chosen_state_folder(state_dir);
     session.machine.environment = lesson_environment();
     session.machine.command_tail = joined(program_words);
+    if (records) {
+        return tovek::run_records_csv(program_words, std::cout, std::cerr);
+    }
+    if (check) { // loaded on the machine a run would have: its PATH and its reading of files
+        return tovek::run_lesson_check(program_words, check_options, session.machine, std::cout);
+    }
 #ifdef TOVEK_READ_LINES_AS_WRITTEN
     session.read_lines_as_written = true; // the check build: no line is decoded ahead
 #endif
 
     tovek::RunResult result = run_front_end(options);
-    if (!result.message.empty()) {
-        std::cerr << "tovek: " << result.message << "\n";
+    // Each thing said is a line of its own, so a script can tell them apart.
+    std::istringstream said(result.message);
+    for (std::string line; std::getline(said, line);) {
+        std::cerr << "tovek: " << line << "\n";
     }
     return static_cast<int>(result.status);
 }

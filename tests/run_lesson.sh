@@ -12,7 +12,7 @@
 #                    it TOVEK_PATH is set empty, so nothing is searched for along PATH
 #   expected.screen  the screen dump when the run ends
 #   expected.out     the transcript (standard output)
-#   expected.err     standard error
+#   expected.err     standard error, with the run's folder written as $RUN
 #   expected.status  the exit status (default 0)
 #   expected.files/  files that must exist in the run's folder afterwards, byte for byte
 #   expected.absent  names of files that must not exist afterwards, one a line
@@ -318,6 +318,8 @@ for index in "${!binaries[@]}"; do
     run=$work/run$index
     run_once "$binary" "$run"
     status=$?
+    # Host paths said on standard error name the run's own folder, which differs run by run.
+    [ -f "$run/.err" ] && sed -i "s|$run|\$RUN|g" "$run/.err"
     if [ "$index" = 0 ]; then
         [ "${BLESS:-}" = 1 ] && bless "$run" "$status"
         expectations

@@ -19,6 +19,7 @@ bool pattern_fits(const Interpreter& state, std::string_view pattern) {
     }
     return find_text(1, state.last_answer, pattern) != 0;
 }
+} // namespace
 
 // The patterns run from column 13, each up to the next "." or the end of the line; a final
 // "." starts no further pattern.
@@ -36,7 +37,6 @@ bool any_pattern_fits(const Interpreter& state, std::string_view line) {
     }
     return false;
 }
-} // namespace
 
 int execute_acc(Interpreter& state, const DecodedLine&, int) {
     std::string answer = state.machine.keyboard.prompt_line("");

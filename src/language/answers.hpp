@@ -8,6 +8,8 @@ namespace tovek {
 // patterns after substitution.
 int execute_acc(Interpreter& state, const DecodedLine& line, int number);
 int execute_mat(Interpreter& state, const DecodedLine& line, int number);
+// Whether a pattern of a ".mat" line (substituted) fits the last answer as the mode judges.
+bool any_pattern_fits(const Interpreter& state, std::string_view line);
 // ".exa" judges whole answers from here on, ".key" keywords.
 int execute_exa(Interpreter& state, const DecodedLine& line, int number);
 int execute_key(Interpreter& state, const DecodedLine& line, int number);

@@ -31,12 +31,21 @@ namespace {
 // is thrown on.
 using Recovery = void (*)(Interpreter& state, int error, std::string& file_name);
 
-void open_recovering(Interpreter& state, int channel, std::string& file_name, Recovery recover) {
+void open_recovering(Interpreter& state, int channel, std::string& file_name, Recovery recover,
+                     FileContent content) {
+    Channels& channels = state.machine.channels;
     for (;;) {
         try {
-            state.machine.channels.open_file(channel, file_name, OpenMode::input);
+            if (content == FileContent::text) {
+                channels.open_text_file(channel, file_name, state.machine.text_encoding());
+            } else {
+                channels.open_file(channel, file_name, OpenMode::input);
+            }
             return;
         } catch (const Failure& failure) {
+            const std::string host_words = host_words_of(failure);
+            state.names_tried.push_back(host_words.empty() ? file_name
+                                                           : file_name + " (" + host_words + ")");
             recover(state, failure.number(), file_name);
         }
     }
@@ -75,26 +84,52 @@ void recover_program(Interpreter& state, int error, std::string& file_name) {
     if (state.call_depth > 0) {
         throw Failure(error);
     }
+    state.diagnostics.push_back("the lesson program " + quoted(state.program_name) +
+                                " was not found; " + names_tried_in_words(state));
     state.machine.screen.print_text("File not found. Try again.");
     state.machine.screen.print_line_end();
-    ask_for_program(state);
+    try {
+        ask_for_program(state);
+    } catch (const RunEnded& end) {
+        // Answers that run out here are a missing lesson, not a lesson that was short of them.
+        if (end.status() != RunStatus::input_ended) {
+            throw;
+        }
+        throw RunEnded(RunStatus::lesson_error,
+                       "keyboard input ended at the program prompt that followed");
+    }
 }
 } // namespace
 
-void open_along_path(Interpreter& state, int channel, std::string& file_name) {
+std::string quoted(std::string_view name) {
+    return "'" + std::string(name) + "'";
+}
+
+std::string names_tried_in_words(const Interpreter& state) {
+    std::string words = "tried";
+    for (std::size_t i = 0; i < state.names_tried.size(); ++i) {
+        words += (i == 0 ? " " : ", ") + state.names_tried[i];
+    }
+    return state.names_tried.empty() ? "nothing was opened" : words;
+}
+
+void open_along_path(Interpreter& state, int channel, std::string& file_name, FileContent content) {
     state.path_position = 0;
     state.search_name = file_name;
-    open_recovering(state, channel, file_name, try_next_directory);
+    state.names_tried.clear();
+    open_recovering(state, channel, file_name, try_next_directory, content);
 }
 
 void open_program(Interpreter& state) {
-    open_recovering(state, 1, state.program_file, recover_program);
+    state.names_tried.clear();
+    open_recovering(state, 1, state.program_file, recover_program, FileContent::text);
 }
 
 void ask_for_program(Interpreter& state) {
     state.program_file = state.machine.keyboard.prompt_field("ENTER PROGRAM TO BE RUN ");
     state.program_name = state.program_file;
     state.path_position = 0;
+    state.names_tried.clear();
 }
 
 } // namespace tovek

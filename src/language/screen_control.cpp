@@ -120,7 +120,7 @@ int execute_scr(Interpreter& state, const DecodedLine&, int) {
     std::string screen_file =
         equals == std::string::npos ? state.line_text : state.line_text.substr(equals + 1);
     Channels& channels = state.machine.channels;
-    open_along_path(state, 1, screen_file);
+    open_along_path(state, 1, screen_file, FileContent::bytes);
     std::string header = channels.read_bytes(1, 7);
     if (header.size() < 7 || static_cast<uint8_t>(header[0]) != 0xFD) {
         throw Failure(error::bad_file_mode);

@@ -37,6 +37,25 @@ std::string digits_of(int value) {
     return text.front() == ' ' ? text.substr(1) : text;
 }
 
+// Counts the line ends in `bytes` as a line read counts them: a CR with the LFs after it, or a
+// lone LF. `after_cr` carries a CR at the end of one piece over to the next.
+int count_line_ends(std::string_view bytes, bool& after_cr) {
+    int count = 0;
+    for (char c : bytes) {
+        if (c == '\r' || (c == '\n' && !after_cr)) {
+            ++count;
+        }
+        after_cr = c == '\r' || (after_cr && c == '\n');
+    }
+    return count;
+}
+
+} // namespace
+
+namespace {
+bool has_byte_beyond_ascii(std::string_view bytes) {
+    return std::ranges::any_of(bytes, [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+}
 } // namespace
 
 // One open channel. Input is read ahead in chunks so that line ends can be told apart by
@@ -45,6 +64,20 @@ struct Channels::Channel {
     Channel(OpenMode open_mode, std::unique_ptr<HostFile> host_file)
         : mode(open_mode), file(std::move(host_file)) {}
 
+    // How a text channel takes its file's bytes (see `TextEncoding`). As long as they are ASCII
+    // they read the same either way; at the first byte beyond it the rest of the file is read and
+    // the encoding settled, so an ASCII file still streams and the PC's files read as before.
+    struct TextReading {
+        std::string file_name;
+        TextEncoding encoding = TextEncoding::bytes;
+        bool settled = true;
+        bool at_file_start = true;
+        bool byte_order_mark_seen = false;
+        int lines_dropped = 0; // line ends in the bytes already let go, before the encoding settled
+        bool dropped_after_cr = false;
+        std::vector<UnmappedInFile>* unmapped = nullptr;
+    };
+
     OpenMode mode;
     std::unique_ptr<HostFile> file;
     std::string input;
@@ -52,18 +85,89 @@ struct Channels::Channel {
     bool file_ended = false;
     bool piece_resumes = false; // the last read was a long line's piece, cut where it stands
     std::string output;
+    TextReading text;
 
     // Makes `count` unread bytes available, unless the file ends first.
     bool fill(std::size_t count) {
         while (input.size() - position < count && !file_ended) {
-            input.erase(0, position);
-            position = 0;
-            char chunk[read_chunk];
-            std::size_t got = file->read(chunk, sizeof chunk);
-            file_ended = got == 0;
-            input.append(chunk, got);
+            drop_read_bytes();
+            read_chunk_in();
         }
         return input.size() - position >= count;
+    }
+
+    void drop_read_bytes() {
+        if (!text.settled) {
+            text.lines_dropped +=
+                count_line_ends(std::string_view(input).substr(0, position), text.dropped_after_cr);
+        }
+        input.erase(0, position);
+        position = 0;
+    }
+
+    std::size_t append_next_chunk() {
+        char chunk[read_chunk];
+        std::size_t got = file->read(chunk, sizeof chunk);
+        file_ended = got == 0;
+        input.append(chunk, got);
+        return got;
+    }
+
+    void read_chunk_in() {
+        std::size_t from = input.size();
+        std::size_t got = append_next_chunk();
+        if (text.encoding == TextEncoding::bytes) {
+            return;
+        }
+        if (text.at_file_start && got > 0) {
+            text.at_file_start = false;
+            while (input.size() < byte_order_mark.size() && !file_ended) {
+                append_next_chunk(); // a mark that comes a byte at a time, from a slow pipe
+            }
+            if (input.starts_with(byte_order_mark)) {
+                input.erase(0, byte_order_mark.size()); // an editor's mark, not the lesson's
+                text.byte_order_mark_seen = true;
+            }
+        }
+        if (!text.settled && has_byte_beyond_ascii(std::string_view(input).substr(from))) {
+            settle_encoding(from);
+        }
+    }
+
+    // The bytes before `from` are ASCII; the rest of the file decides, and is made code page
+    // 437 at once when it is UTF-8.
+    void settle_encoding(std::size_t from) {
+        text.settled = true;
+        while (!file_ended) {
+            append_next_chunk();
+        }
+        std::string_view rest = std::string_view(input).substr(from);
+        bool as_utf8 =
+            text.encoding == TextEncoding::utf8 || text.byte_order_mark_seen || is_valid_utf8(rest);
+        if (!as_utf8) {
+            return;
+        }
+        std::vector<UnmappedCharacter> unmapped;
+        std::string converted = code_page_text_of(rest, unmapped);
+        note_unmapped(from, unmapped);
+        input.replace(from, std::string::npos, converted);
+    }
+
+    // Each character the code page lacks, with the number of the file line it is on.
+    void note_unmapped(std::size_t from, const std::vector<UnmappedCharacter>& unmapped) {
+        bool after_cr = text.dropped_after_cr;
+        int line = 1 + text.lines_dropped +
+                   count_line_ends(std::string_view(input).substr(0, from), after_cr);
+        std::size_t counted_to = from;
+        for (const UnmappedCharacter& character : unmapped) {
+            std::size_t at = from + character.offset;
+            line += count_line_ends(std::string_view(input).substr(counted_to, at - counted_to),
+                                    after_cr);
+            counted_to = at;
+            if (text.unmapped) {
+                text.unmapped->push_back({text.file_name, line, character.character});
+            }
+        }
     }
 
     int raw_byte(std::size_t offset) {
@@ -291,6 +395,17 @@ void Channels::open_file(int channel, std::string_view name, OpenMode mode) {
     open_.emplace(channel, std::make_unique<Channel>(mode, store_.open(name, mode)));
 }
 
+void Channels::open_text_file(int channel, std::string_view name, TextEncoding encoding) {
+    check_can_open(channel, name);
+    auto opened = std::make_unique<Channel>(OpenMode::input, store_.open(name, OpenMode::input));
+    Channel::TextReading& text = opened->text;
+    text.file_name = name;
+    text.encoding = encoding;
+    text.settled = encoding != TextEncoding::detected && encoding != TextEncoding::utf8;
+    text.unmapped = &unmapped_;
+    open_.emplace(channel, std::move(opened));
+}
+
 void Channels::check_can_open(int channel, std::string_view name) const {
     if (channel < 1) {
         throw Failure(error::file_system_failure);
@@ -336,6 +451,10 @@ bool Channels::is_open(int channel) const {
 
 std::string Channels::read_line(int channel) {
     return channel_for_reading(channel).read_line();
+}
+
+bool Channels::piece_follows(int channel) {
+    return channel_for_reading(channel).piece_resumes;
 }
 
 bool Channels::at_end(int channel) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "machine/code_page.hpp"
 #include "machine/file_store.hpp"
 
 #include <cstdint>
@@ -7,8 +8,18 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tovek {
+
+// A character of a text file read as UTF-8 that code page 437 has no code for: it was read as
+// "?". `line` is the file's own line number.
+struct UnmappedInFile {
+    std::string file;
+    int line = 0;
+    std::string character;
+};
 
 // The numbered file channels of the emulated PC: sequential text files read line by line or
 // field by field, and written with CR LF line ends.
@@ -23,6 +34,10 @@ class Channels {
     // Error 55 when the channel is open, 64 for an empty name, 67 past the open-file limit,
     // 53 for a missing input file, and the host's failures by their numbers.
     void open_file(int channel, std::string_view name, OpenMode mode);
+    // Opens a text file for reading, its text taken as `encoding` says: UTF-8 is made code
+    // page 437 once, as the file is read, and a byte order mark is never part of its first
+    // line.
+    void open_text_file(int channel, std::string_view name, TextEncoding encoding);
     void close_file(int channel);
     void close_all_files();
     bool is_open(int channel) const;
@@ -30,6 +45,8 @@ class Channels {
     // The next line without its line end; lines over 255 characters come in pieces; error 62
     // when nothing is left.
     std::string read_line(int channel);
+    // True when the last line read was a piece of a longer one: the next read goes on with it.
+    bool piece_follows(int channel);
     // True when an input channel has no more data (end of file or Ctrl-Z).
     bool at_end(int channel);
     std::string read_field_text(int channel);
@@ -51,6 +68,13 @@ class Channels {
     // file had, and gives that name (see `FileStore::create_beside`).
     std::string open_new_beside(int channel, std::string_view name);
 
+    // The characters of UTF-8 text files that came out as "?" since last asked, in order.
+    std::vector<UnmappedInFile> take_unmapped_characters() {
+        std::vector<UnmappedInFile> taken;
+        taken.swap(unmapped_);
+        return taken;
+    }
+
     // How many channels may be open at once; one more is error 67 ("too many files").
     static constexpr int open_limit = 64;
 
@@ -64,6 +88,7 @@ class Channels {
 
     FileStore& store_;
     std::map<int, std::unique_ptr<Channel>> open_;
+    std::vector<UnmappedInFile> unmapped_;
 };
 
 } // namespace tovek

@@ -1,7 +1,9 @@
 #include "machine/code_page.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace tovek {
 
@@ -71,6 +73,106 @@ void append_utf8(std::string& out, std::string_view text) {
         run = ++at;
     }
     out.append(text.substr(run));
+}
+
+namespace {
+// One UTF-8 character at the start of `bytes`: its code point and length, or length 0 when the
+// bytes there are no UTF-8.
+std::pair<char32_t, std::size_t> next_character(std::string_view bytes) {
+    auto byte = [&](std::size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    uint8_t lead = byte(0);
+    std::size_t length = lead < 0x80                   ? 1
+                         : lead >= 0xC2 && lead < 0xE0 ? 2
+                         : lead >= 0xE0 && lead < 0xF0 ? 3
+                         : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                       : 0;
+    if (length == 0 || bytes.size() < length) {
+        return {0, 0};
+    }
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) {
+            return {0, 0};
+        }
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    constexpr std::array<char32_t, 5> lowest = {0, 0, 0x80, 0x800, 0x10000};
+    bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    if (code < lowest[length] || surrogate || code > 0x10FFFF) {
+        return {0, 0};
+    }
+    return {code, length};
+}
+
+} // namespace
+
+char32_t code_point_of(std::string_view utf8_character);
+
+namespace {
+// The code page's characters beyond ASCII by code point, for a binary search. The control
+// pictures whose bytes steer the reading of lines (tab, line feed, form feed, carriage return,
+// the end-of-data mark) are left out.
+const std::vector<std::pair<char32_t, uint8_t>>& codes_by_character() {
+    static const std::vector<std::pair<char32_t, uint8_t>> codes = [] {
+        std::vector<std::pair<char32_t, uint8_t>> table;
+        for (int byte = 1; byte < 256; ++byte) {
+            bool steers_reading = byte == 9 || byte == 10 || byte == 12 || byte == 13 || byte == 26;
+            if ((byte < 32 && !steers_reading) || byte >= 127) {
+                table.emplace_back(code_point_of(unicode_of_byte[byte]),
+                                   static_cast<uint8_t>(byte));
+            }
+        }
+        std::ranges::sort(table);
+        return table;
+    }();
+    return codes;
+}
+
+std::optional<uint8_t> code_of(char32_t character) {
+    const auto& codes = codes_by_character();
+    auto found = std::ranges::lower_bound(codes, std::pair<char32_t, uint8_t>{character, 0});
+    if (found == codes.end() || found->first != character) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+} // namespace
+
+char32_t code_point_of(std::string_view utf8_character) {
+    return utf8_character.empty() ? 0 : next_character(utf8_character).first;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    while (!bytes.empty()) {
+        std::size_t length = next_character(bytes).second;
+        if (length == 0) {
+            return false;
+        }
+        bytes.remove_prefix(length);
+    }
+    return true;
+}
+
+std::string code_page_text_of(std::string_view utf8, std::vector<UnmappedCharacter>& unmapped) {
+    std::string text;
+    text.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        if (static_cast<uint8_t>(utf8[at]) < 0x80) {
+            text += utf8[at++];
+            continue;
+        }
+        auto [character, length] = next_character(utf8.substr(at));
+        std::optional<uint8_t> code = length > 0 ? code_of(character) : std::nullopt;
+        if (code) {
+            text += static_cast<char>(*code);
+        } else {
+            length = std::max<std::size_t>(length, 1);
+            unmapped.push_back({at, std::string(utf8.substr(at, length))});
+            text += '?';
+        }
+        at += length;
+    }
+    return text;
 }
 
 } // namespace tovek

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovek {
 
@@ -17,5 +18,31 @@ std::optional<uint8_t> typed_byte_of(std::string_view utf8_character);
 
 // Appends the UTF-8 forms of every byte of `text`.
 void append_utf8(std::string& out, std::string_view text);
+
+// How the text of a file a lesson reads is taken: as the PC's code page 437, as UTF-8 (made
+// code page 437 as it is read), or as whichever of the two the file's bytes say it is. `bytes`
+// is a file that is no text (a screen image, a call stack file): every byte as stored.
+enum class TextEncoding { code_page_437, utf8, detected, bytes };
+
+// The UTF-8 byte order mark, which an editor may put before a file's first line.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// The code point of the one UTF-8 character `utf8_character` begins with; 0 when it is none.
+char32_t code_point_of(std::string_view utf8_character);
+
+// Whether `bytes` are UTF-8 from end to end (no overlong forms, no surrogates).
+bool is_valid_utf8(std::string_view bytes);
+
+// A character of UTF-8 text that code page 437 has no code for, at `offset` in that text.
+struct UnmappedCharacter {
+    std::size_t offset = 0;
+    std::string character; // its UTF-8 bytes; a byte that is no UTF-8 stands alone
+};
+
+// The code page 437 form of UTF-8 text: ASCII as it is, every other character by its code,
+// and "?" for one the code page lacks (noted in `unmapped`). Control pictures that a line
+// end, a tab, a form feed or the end-of-data mark would become are unmapped too, so that a
+// character never changes how the file's lines are read.
+std::string code_page_text_of(std::string_view utf8, std::vector<UnmappedCharacter>& unmapped);
 
 } // namespace tovek

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
@@ -90,6 +91,42 @@ int error_number_for(int host_errno, const fs::path& place) {
         return error::path_not_found;
     }
     return error_number_of_errno(host_errno);
+}
+
+std::string absolute_name(const fs::path& place) {
+    std::error_code failed;
+    fs::path absolute = fs::absolute(place, failed);
+    return (failed ? place : absolute).string();
+}
+
+// Where on the host a file failed, and the host's reason, for the words beside the screen.
+std::string host_words(const fs::path& place, int host_errno) {
+    return absolute_name(place.empty() ? fs::path(".") : place) + ": " + std::strerror(host_errno);
+}
+
+// Where a missing file was looked for; with the entries that match it but for letter case
+// when there are several, since then none is taken.
+std::string where_looked_for(const fs::path& place) {
+    std::string words = absolute_name(place);
+    std::vector<std::string> twins;
+    std::error_code failed;
+    fs::path folder = place.parent_path();
+    fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, failed);
+    for (; !failed && entry != fs::directory_iterator(); entry.increment(failed)) {
+        std::string name = entry->path().filename().string();
+        if (same_ignoring_case(name, place.filename().string())) {
+            twins.push_back(name);
+        }
+    }
+    if (twins.size() > 1) {
+        std::ranges::sort(twins);
+        words += "; there ";
+        for (std::size_t i = 0; i < twins.size(); ++i) {
+            words += (i == 0 ? "" : i + 1 == twins.size() ? " and " : ", ") + twins[i];
+        }
+        words += " differ only in letter case, so neither is taken";
+    }
+    return words;
 }
 
 int open_flags(OpenMode mode) {
@@ -333,7 +370,9 @@ std::filesystem::path DosFileStore::host_path(std::string_view dos_name) const {
     if (has_drive(dos_name)) {
         auto drive = drives_.find(upper_letter(dos_name[0]));
         if (drive == drives_.end()) {
-            throw Failure(error::file_not_found);
+            throw HostFileFailure(error::file_not_found, std::string("no drive ") +
+                                                             upper_letter(dos_name[0]) +
+                                                             ": is mounted");
         }
         place = drive->second;
         dos_name.remove_prefix(2);
@@ -366,7 +405,10 @@ std::unique_ptr<HostFile> DosFileStore::open(std::string_view dos_name, OpenMode
             wait_for(stop_, -1, 0, reader_retry_ms);
         } else {
             bool looked_for = mode == OpenMode::input && errno == ENOENT;
-            throw Failure(looked_for ? error::file_not_found : error_number_for(errno, place));
+            int failure = errno;
+            throw HostFileFailure(
+                looked_for ? error::file_not_found : error_number_for(failure, place),
+                looked_for ? where_looked_for(place) : host_words(place, failure));
         }
     }
 }
@@ -387,7 +429,9 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
             continue;
         }
         if (descriptor < 0) {
-            throw Failure(error_number_for(errno, beside));
+            int failure = errno;
+            throw HostFileFailure(error_number_for(failure, beside),
+                                  host_words(place.parent_path(), failure));
         }
         auto file = std::make_unique<PosixFile>(descriptor, OpenMode::output, stop_);
         Descriptor hold(::dup(descriptor));

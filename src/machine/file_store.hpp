@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tovek {
 
@@ -22,6 +23,24 @@ class HostFile {
     virtual void write(std::string_view bytes) = 0;
     virtual void close() = 0;
 };
+
+// A failure of the host's files, with where on the host it happened and the host's reason:
+// words for the one who started the run, said beside the screen, never on it.
+class HostFileFailure : public Failure {
+  public:
+    HostFileFailure(int number, std::string host_words)
+        : Failure(number), host_words_(std::move(host_words)) {}
+    const std::string& host_words() const { return host_words_; }
+
+  private:
+    std::string host_words_;
+};
+
+// The host's words a failure carries; empty when it carries none.
+inline std::string host_words_of(const Failure& failure) {
+    const auto* host = dynamic_cast<const HostFileFailure*>(&failure);
+    return host ? host->host_words() : "";
+}
 
 // A file that another run holds (see `FileStore::create_beside`): error 75, access denied.
 class FileHeld : public Failure {

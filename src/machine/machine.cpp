@@ -12,7 +12,8 @@ std::string without_leading_blanks(const std::string& text) {
 Machine::Machine(Host& host, FileStore& files, const MachineSettings& settings)
     : host(host), screen(settings.adapter, host), keyboard(host, screen), channels(files),
       clock(settings.frozen_clock), environment_(settings.environment),
-      command_tail_(without_leading_blanks(settings.command_tail)) {}
+      command_tail_(without_leading_blanks(settings.command_tail)),
+      text_encoding_(settings.text_encoding) {}
 
 std::string Machine::environment_value(const std::string& name) const {
     auto found = environment_.find(name);

@@ -18,6 +18,8 @@ struct MachineSettings {
     std::optional<ClockReading> frozen_clock;
     std::map<std::string, std::string> environment;
     std::string command_tail;
+    // How the text of lesson programs, copied files and text files is taken.
+    TextEncoding text_encoding = TextEncoding::detected;
 };
 
 // The emulated PC that a lesson runs on: screen, keyboard, file channels, clock and random
@@ -29,6 +31,7 @@ class Machine {
 
     std::string environment_value(const std::string& name) const;
     std::string command_tail() const { return command_tail_; }
+    TextEncoding text_encoding() const { return text_encoding_; }
 
     Host& host;
     Screen screen;
@@ -40,6 +43,7 @@ class Machine {
   private:
     std::map<std::string, std::string> environment_;
     std::string command_tail_;
+    TextEncoding text_encoding_;
 };
 
 } // namespace tovek

@@ -27,4 +27,14 @@ RunResult result_of(const RunEnded& end) {
     return {end.status(), std::move(message)};
 }
 
+void add_message(RunResult& result, std::string_view line) {
+    if (line.empty()) {
+        return;
+    }
+    if (!result.message.empty()) {
+        result.message += '\n';
+    }
+    result.message += line;
+}
+
 } // namespace tovek

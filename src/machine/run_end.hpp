@@ -20,11 +20,14 @@ enum class RunStatus : int {
 std::string_view status_message(RunStatus status);
 
 // How a run came to its end: the status and the words for standard error (empty when the
-// screen said it all).
+// screen said it all), one line for each thing said.
 struct RunResult {
     RunStatus status = RunStatus::lesson_ended;
     std::string message;
 };
+
+// Adds a line to the result's words, after those already there.
+void add_message(RunResult& result, std::string_view line);
 
 // Thrown to end the run, by the interpreter or by a front end's key wait; every way out closes
 // the files before the run is over. `detail` says what went wrong where the status alone does

@@ -2,6 +2,7 @@
 
 #include "machine/failure.hpp"
 #include "run/dispatch.hpp"
+#include "run/line_trace.hpp"
 #include "run/run_loop.hpp"
 
 namespace tovek {
@@ -31,6 +32,9 @@ void decode_program(Interpreter& state) {
     state.decoded_lines.reserve(state.line_store.size());
     for (const std::string& line : state.line_store) {
         state.decoded_lines.push_back(decode_line(state, line));
+    }
+    if (state.trace) {
+        follow_lines(state);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "run/fatal_report.hpp"
 
 #include "machine/failure.hpp"
+#include "run/causes.hpp"
 
 #include <utility>
 
@@ -30,8 +31,13 @@ void print_error_kind(Screen& screen, int error) {
 }
 } // namespace
 
-void report_fatal_error(Interpreter& state, int error, std::string detail) {
+void report_fatal_error(Interpreter& state, int error, std::string detail,
+                        const std::string& host_words) {
     Screen& screen = state.machine.screen;
+    // A failure that brings its own words (another run holds the file) has said it all.
+    if (detail.empty()) {
+        state.diagnostics.push_back(failure_diagnostic(state, error, host_words));
+    }
     // While a program loads, nothing of it has run yet: the lines stored so far tell where.
     int line_number = state.current_line == 0 ? state.line_count() : state.current_line;
     screen.print_text("FATAL ERROR IN LINE NUMBER ");

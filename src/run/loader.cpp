@@ -20,9 +20,38 @@ void store_line(Interpreter& state, const std::string& text) {
     }
     state.line_store.push_back(text);
 }
+
+// The load of a lesson check: as `load_file`, noting where each line was read. The pieces of a
+// line longer than a lesson line holds share its number.
+void load_file_noting_places(Interpreter& state, int channel, LineOrigins& origins) {
+    Channels& channels = state.machine.channels;
+    if (channel == 1) {
+        origins.files.push_back(state.program_file); // a copied file is named as it opens
+    }
+    const int file = static_cast<int>(origins.files.size()) - 1;
+    int file_line = 0;
+    bool piece_follows = false;
+    do {
+        // also where a read that fails is said
+        origins.reading = {file, piece_follows ? file_line : file_line + 1, piece_follows};
+        std::string load_text = channels.read_line(channel);
+        file_line = origins.reading.line;
+        piece_follows = channels.piece_follows(channel);
+        origins.reading.piece = origins.reading.piece || piece_follows;
+        remove_trailing_blanks(load_text);
+        load_line(state, std::move(load_text));
+        if (origins.lines.size() < state.line_store.size()) {
+            origins.lines.push_back(origins.reading); // stored, not dropped or copied
+        }
+    } while (!channels.at_end(channel));
+}
 } // namespace
 
 void load_file(Interpreter& state, int channel) {
+    if (state.line_origins) {
+        load_file_noting_places(state, channel, *state.line_origins);
+        return;
+    }
     Channels& channels = state.machine.channels;
     do {
         std::string load_text = channels.read_line(channel);
@@ -83,6 +112,9 @@ void load_copy_file(Interpreter& state, const std::string& load_text) {
     ++state.file_channel;
     std::string copy_file = without_first(load_text, 6);
     open_along_path(state, state.file_channel, copy_file);
+    if (state.line_origins) {
+        state.line_origins->files.push_back(copy_file);
+    }
     load_file(state, state.file_channel);
     state.machine.channels.close_file(state.file_channel);
     --state.file_channel;

@@ -1,43 +1,102 @@
 #include "run/session.hpp"
 
+#include "machine/code_page.hpp"
 #include "machine/failure.hpp"
 #include "machine/screen_dump.hpp"
+#include "run/causes.hpp"
 #include "run/fatal_report.hpp"
 #include "run/start_up.hpp"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace tovek {
 
 namespace {
 // Before the sign-on has opened a lesson there is no line to report.
-[[noreturn]] void report(Interpreter& state, int error, const std::string& detail = "") {
+[[noreturn]] void report(Interpreter& state, int error, const std::string& detail = "",
+                         const std::string& host_words = "") {
     if (!state.signed_on) {
         throw RunEnded(RunStatus::lesson_error,
                        "error " + std::to_string(error) + " before a lesson was opened");
     }
-    report_fatal_error(state, error, detail);
+    report_fatal_error(state, error, detail, host_words);
 }
 
-// An output that cannot be written turns a good ending into a failed one and says why.
+// An output that cannot be written turns a good ending into a failed one, and is said beside
+// whatever else the run's end says.
 void note_output_problem(RunResult& result, const std::string& problem) {
-    if (result.message.empty()) {
-        result.message = problem;
-    }
+    add_message(result, problem);
     if (result.status == RunStatus::lesson_ended) {
         result.status = RunStatus::lesson_error;
     }
 }
 
+// The host's reason when the dump cannot be written, none when it was.
+std::optional<std::string> write_dump(const std::string& file, const std::string& dump) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) {
+        return std::strerror(errno);
+    }
+    bool whole = std::fwrite(dump.data(), 1, dump.size(), out) == dump.size();
+    int write_errno = errno;
+    if (std::fclose(out) != 0 || !whole) {
+        return std::strerror(whole ? errno : write_errno);
+    }
+    return std::nullopt;
+}
+
+std::string hexadecimal(unsigned value, int digits) {
+    static constexpr std::string_view hex_digits = "0123456789ABCDEF";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) {
+        text[static_cast<std::size_t>(i)] = hex_digits[value & 0xF];
+    }
+    return text;
+}
+
+std::string unmapped_in_words(const UnmappedInFile& unmapped) {
+    std::string where = unmapped.file + ", line " + std::to_string(unmapped.line) + ": ";
+    char32_t code = code_point_of(unmapped.character);
+    if (code == 0) {
+        return where + "the byte " + hexadecimal(static_cast<uint8_t>(unmapped.character[0]), 2) +
+               "h is no UTF-8 and reads as '?'";
+    }
+    return where + "'" + unmapped.character + "' (U+" + hexadecimal(code, code > 0xFFFF ? 6 : 4) +
+           ") has no code in code page 437 and reads as '?'";
+}
+
+// What went wrong in the lesson comes first, then how the run ended.
+RunResult with_diagnostics(Interpreter& state, RunResult result) {
+    if (!state.language_message.empty()) {
+        state.diagnostics.push_back(message_diagnostic(state));
+    }
+    std::vector<UnmappedInFile> unmapped = state.machine.channels.take_unmapped_characters();
+    if (state.quiet || (state.diagnostics.empty() && unmapped.empty())) {
+        return result;
+    }
+    RunResult said{result.status, ""};
+    for (const UnmappedInFile& character : unmapped) {
+        add_message(said, unmapped_in_words(character));
+    }
+    for (const std::string& diagnostic : state.diagnostics) {
+        add_message(said, diagnostic);
+    }
+    add_message(said, result.message);
+    return said;
+}
+
 void write_outputs(const Screen& screen, const SessionOptions& options, RunResult& result) {
     if (options.dump_screen_file) {
-        std::ofstream dump(*options.dump_screen_file, std::ios::binary);
-        dump << screen_dump(screen);
-        if (!dump.flush()) {
-            note_output_problem(result,
-                                "cannot write the screen dump " + *options.dump_screen_file);
+        if (auto reason = write_dump(*options.dump_screen_file, screen_dump(screen))) {
+            note_output_problem(result, "cannot write the screen dump " +
+                                            *options.dump_screen_file + ": " + *reason);
         }
     }
     if (options.screenshot_file && options.write_picture) {
@@ -55,12 +114,18 @@ void write_outputs(const Screen& screen, const SessionOptions& options, RunResul
 
 RunResult run_protected(Interpreter& state) {
     RunResult result;
+    // Where each stored line came from, so that the words beside the screen name its file.
+    LineOrigins origins;
+    bool own_origins = state.line_origins == nullptr;
+    if (own_origins) {
+        state.line_origins = &origins;
+    }
     try {
         try {
             state.machine.host.run_begins(state.machine.screen);
             start_up(state);
         } catch (const Failure& failure) {
-            report(state, failure.number(), failure.detail());
+            report(state, failure.number(), failure.detail(), host_words_of(failure));
         } catch (const std::bad_alloc&) {
             report(state, error::out_of_memory);
         } catch (const std::length_error&) {
@@ -69,22 +134,44 @@ RunResult run_protected(Interpreter& state) {
     } catch (const RunEnded& end) {
         result = result_of(end);
     } catch (const std::exception& unexpected) {
-        // A fault of tovek's own, not of the lesson: say so plainly and leave with files closed.
-        result = {RunStatus::lesson_error, std::string("internal failure: ") + unexpected.what()};
+        // A fault of tovek's own, not of the lesson: said first and plainly, files closed.
+        close_files_on_the_way_out(state);
+        if (own_origins) {
+            state.line_origins = nullptr;
+        }
+        return {RunStatus::lesson_error, std::string("internal failure: ") + unexpected.what()};
     }
     close_files_on_the_way_out(state);
+    result = with_diagnostics(state, std::move(result));
+    if (own_origins) {
+        state.line_origins = nullptr;
+    }
     return result;
 }
 
-RunResult run_session(Host& host, FileStore& files, const SessionOptions& options) {
+RunResult run_session(Host& front_end_host, FileStore& files, const SessionOptions& options) {
+    std::unique_ptr<Host> recorder;
+    if (options.record_keys_file && options.record_keys) {
+        recorder = options.record_keys(front_end_host, *options.record_keys_file);
+    }
+    Host& host = recorder ? *recorder : front_end_host;
     Machine machine(host, files, options.machine);
     Interpreter state(machine);
     state.max_steps = options.max_steps;
     state.call_stack_folder = options.state_folder;
     state.read_lines_as_written = options.read_lines_as_written;
+    state.quiet = options.quiet;
+    std::ofstream trace;
+    if (options.trace_file) {
+        trace.open(*options.trace_file, std::ios::binary);
+        state.trace = &trace;
+    }
     RunResult result = run_protected(state);
     host.run_over(result);
     write_outputs(machine.screen, options, result);
+    if (options.trace_file && !trace.flush()) {
+        note_output_problem(result, "cannot write the trace " + *options.trace_file);
+    }
     return result;
 }
 

@@ -56,6 +56,9 @@ void start_up(Interpreter& state) {
 
 void load_program(Interpreter& state) {
     state.signed_on = true; // from here on every failure ends in the fatal error report
+    if (state.line_origins) {
+        *state.line_origins = LineOrigins{}; // a new program's lines, from its own files
+    }
     open_program(state);
     state.machine.host.on_program_opened(state.program_file);
     load_file(state, 1);

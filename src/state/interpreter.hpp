@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -89,6 +90,20 @@ struct DecodedLine {
     uint32_t part_count = 0;
 };
 
+// Where the stored lines of a program came from: the file and its line, counted from 1, for
+// each stored line (a copied file's lines name the copied file). Kept only when a lesson check
+// asks for it, so a run loads as it always has.
+struct LineOrigins {
+    struct Place {
+        int file = 0; // in `files`
+        int line = 0;
+        bool piece = false; // a piece of a file line longer than a lesson line holds
+    };
+    std::vector<std::string> files; // the names that opened, the program's first
+    std::vector<Place> lines;       // line n of the store is lines[n - 1]
+    Place reading;                  // the line the loader has just read
+};
+
 // What a suspended lesson program keeps in memory beside its call stack file.
 struct SuspendedDrill {
     int16_t drill_running = 0;
@@ -113,6 +128,11 @@ struct Interpreter {
     std::vector<DecodedLine> decoded_lines; // line n is decoded_lines[n - 1]
     std::vector<int> jump_choices;          // the targets of computed jumps, list by list
     std::vector<TextPiece> text_pieces;     // the pieces of decoded text lines, line by line
+    LineOrigins* line_origins = nullptr;    // filled by the loader when set
+    // A run that is followed: each line's record goes to `trace`, and its own executor waits
+    // in `traced_executors` behind the one that writes the record.
+    std::ostream* trace = nullptr;
+    std::vector<Executor> traced_executors; // line n's at n - 1
 
     // Shared by every lesson program of the run.
     std::vector<Variable> variable_table;
@@ -150,6 +170,15 @@ struct Interpreter {
     // The search along PATH.
     int path_position = 0;
     std::string search_name;
+    // Each name opened in vain in the present search, with the host's words for it.
+    std::vector<std::string> names_tried;
+
+    // Plain words for the one who started the run, said beside the screen once the run is
+    // over, unless the run is to be quiet.
+    std::vector<std::string> diagnostics;
+    bool quiet = false;
+    // The pieces of the language message that ended the run, if one did.
+    std::vector<std::string> language_message;
 
     // Every line read afresh from its text each time it runs, as a check on the decoded form.
     bool read_lines_as_written = false;

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tovek {
@@ -181,6 +182,114 @@ TEST(ChannelReadBytes, IgnoresLineEndsAndCtrlZ) {
     EXPECT_EQ(channels.read_bytes(1, 5), std::string("\xfd\r\n\x1a\0", 5));
     EXPECT_EQ(channels.read_bytes(1, 100), "ab");
     EXPECT_EQ(channels.read_bytes(1, 100), "");
+}
+
+// A text file read in an encoding: its lines as code page 437 bytes, and the characters that
+// came out as "?", by line.
+struct EncodingCase {
+    std::string name;
+    TextEncoding encoding;
+    std::string content;
+    std::vector<std::string> lines;
+    std::vector<std::pair<int, std::string>> unmapped;
+};
+
+// The PC's own bytes: a box corner and rule, "é" (82h), "ñ" (A4h), "½" (ABh).
+const std::string pc_box_line = "\xC9\xCD\xCD\xBB R\x82ponse a\xA4o \xAB";
+const std::string bom = "\xEF\xBB\xBF";
+
+const std::vector<EncodingCase> encoding_cases = {
+    {"code page 437 under auto stays byte for byte",
+     TextEncoding::detected,
+     "plain\r\n" + pc_box_line +
+         "\r\n\xB3 \xDA\xC4\xBF \x81"
+         "ber\r\n",
+     {"plain", pc_box_line,
+      "\xB3 \xDA\xC4\xBF \x81"
+      "ber"},
+     {}},
+    {"UTF-8 under auto becomes the PC's bytes",
+     TextEncoding::detected,
+     "plain\r\n╔══╗ Réponse año ½\r\n│ ┌─┐ über\r\n",
+     {"plain", pc_box_line,
+      "\xB3 \xDA\xC4\xBF \x81"
+      "ber"},
+     {}},
+    {"ASCII alone is the same either way", TextEncoding::detected, "a\r\nb\n", {"a", "b"}, {}},
+    {"a byte order mark is not part of the first line",
+     TextEncoding::detected,
+     bom + ".response SHEET.TXT\r\nRéponse\r\n",
+     {".response SHEET.TXT", "R\x82ponse"},
+     {}},
+    {"a byte order mark says UTF-8 even before bytes that are none",
+     TextEncoding::detected,
+     bom + "ok\r\nbad \x82 byte\r\n",
+     {"ok", "bad ? byte"},
+     {{2, "\x82"}}},
+    {"a byte order mark before ASCII alone",
+     TextEncoding::detected,
+     bom + "only ascii\n",
+     {"only ascii"},
+     {}},
+    {"no code in the code page: each character is ? on its own line",
+     TextEncoding::detected,
+     "one\r\n\r\n€ and ’\r\nfine é\nlast ✓",
+     {"one", "", "? and ?", "fine \x82", "last ?"},
+     {{3, "€"}, {3, "’"}, {5, "✓"}}},
+    {"a picture that would steer the reading of lines stays out",
+     TextEncoding::detected,
+     "☺ ◙ ♀ → ○ ↑\r\n",
+     {"\x01 ? ? ? ? \x18"},
+     {{1, "◙"}, {1, "♀"}, {1, "→"}, {1, "○"}}},
+    {"forced code page 437 reads UTF-8 bytes as they are, but never the mark",
+     TextEncoding::code_page_437,
+     bom + "é\r\n",
+     {"\xC3\xA9"},
+     {}},
+    {"forced UTF-8 makes each byte that is none a ?, and takes what is UTF-8 by chance",
+     TextEncoding::utf8,
+     "x\r\n" + pc_box_line + "\r\n",
+     {"x", "??? R?ponse a?o ?"},
+     {{2, "\xC9"}, {2, "\xCD"}, {2, "ͻ"}, {2, "\x82"}, {2, "\xA4"}, {2, "\xAB"}}},
+    {"line ends counted the way lines are read: CR LF LF is one",
+     TextEncoding::detected,
+     "a\r\n\nb\rc\n\n€\r\n",
+     {"a", "b", "c", "", "?"},
+     {{5, "€"}}},
+};
+
+TEST(ChannelTextEncoding, LinesAndCharactersWithoutACode) {
+    for (const auto& c : encoding_cases) {
+        for (std::size_t chunk : chunk_sizes) {
+            SCOPED_TRACE(c.name + ", reads of " + std::to_string(chunk));
+            MemoryDisk disk;
+            disk.chunk = chunk;
+            disk.files["IN.TXT"] = c.content;
+            Channels channels(disk);
+            channels.open_text_file(1, "IN.TXT", c.encoding);
+            std::vector<std::string> lines;
+            while (!channels.at_end(1) && lines.size() <= c.lines.size()) {
+                lines.push_back(channels.read_line(1));
+            }
+            EXPECT_EQ(lines, c.lines);
+            std::vector<std::pair<int, std::string>> unmapped;
+            for (const UnmappedInFile& character : channels.take_unmapped_characters()) {
+                EXPECT_EQ(character.file, "IN.TXT");
+                unmapped.emplace_back(character.line, character.character);
+            }
+            EXPECT_EQ(unmapped, c.unmapped);
+            EXPECT_TRUE(channels.take_unmapped_characters().empty()); // each said once
+        }
+    }
+}
+
+// Files that are no text (screen images, call stack files) keep every byte, a mark included.
+TEST(ChannelTextEncoding, PlainOpenKeepsEveryByte) {
+    MemoryDisk disk;
+    disk.files["IMAGE.SCR"] = bom + "é\r\n";
+    Channels channels(disk);
+    channels.open_file(1, "IMAGE.SCR", OpenMode::input);
+    EXPECT_EQ(channels.read_bytes(1, 100), bom + "é\r\n");
 }
 
 // One read of a field: 'T' for read_field_text, 'N' for read_field_number (expected as text).

@@ -200,7 +200,8 @@ TEST(FaultInjectionLesson, ScreenDumpThatCannotBeWrittenFailsTheRun) {
 
     RunResult result = run_session(host, disk, options);
     EXPECT_EQ(result.status, RunStatus::lesson_error);
-    EXPECT_EQ(result.message, "cannot write the screen dump /nonexistent/folder/screen.txt");
+    EXPECT_EQ(result.message, "cannot write the screen dump /nonexistent/folder/screen.txt: "
+                              "No such file or directory");
 }
 
 // A failure in a graphics mode is reported in pixels; without the console fonts the report

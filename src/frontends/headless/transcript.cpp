@@ -32,6 +32,9 @@ void Transcript::on_clear() {
 }
 
 bool Transcript::write_kept() {
+    if (!kept_.empty()) {
+        inside_a_row_ = kept_.back() != '\n' && kept_.back() != '\f';
+    }
     bool whole = std::fwrite(kept_.data(), 1, kept_.size(), out_) == kept_.size();
     kept_.clear();
     return whole && std::fflush(out_) == 0;

@@ -23,6 +23,8 @@ class Transcript {
     void flush();
     // Writes what is kept once the run is over; false when some of it could not be written.
     bool flush_at_end();
+    // Whether the last thing written left a row unfinished (a prompt waiting for its answer).
+    bool ends_inside_a_row() const { return inside_a_row_; }
 
   private:
     void keep(std::string_view bytes);
@@ -30,6 +32,7 @@ class Transcript {
 
     std::FILE* out_;
     std::string kept_;
+    bool inside_a_row_ = false;
 };
 
 } // namespace tovek

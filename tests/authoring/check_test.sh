@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# tovek --check on the command line: the examples check clean, no lesson of the golden set
+# makes the check fail in its own right, and the exit status says errors, warnings and usage.
+#   check_test.sh TOVEK SOURCE_DIR
+set -u
+tovek=$1
+source_dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "--- $1"; failed=1; }
+
+# The examples are run from the top folder, so they are checked from there.
+out=$(cd "$source_dir" && "$tovek" --check examples/*.tvk 2>&1)
+status=$?
+[ "$status" = 0 ] && [ -z "$out" ] || fail "examples: status $status, said: $out"
+out=$(cd "$source_dir" && "$tovek" --check --strict examples/tour.tvk 2>&1) ||
+    fail "examples under --strict: $out"
+
+# Golden lessons: errors are expected of many, but the check itself must end as a check does
+# (0 or 1, findings on standard output only). A folder lesson is checked from its folder.
+while IFS= read -r lesson; do
+    folder=$(dirname "$lesson")
+    errors=$(cd "$folder" && "$tovek" --check "$(basename "$lesson")" 2>&1 > /dev/null)
+    status=$?
+    { [ "$status" -le 1 ] && [ -z "$errors" ]; } ||
+        fail "$lesson: status $status, standard error: $errors"
+done < <(find "$source_dir/tests/lessons" -type f \( -name '*.tvk' -o -name '*.TVK' \) | sort)
+
+# Exit status: warnings alone 0, or 1 with --strict; an error 1; usage 2.
+cd "$work" || exit 1
+printf '.acept\n' > warn.tvk
+printf '.goto nowhere\n' > error.tvk
+printf 'all well\n' > clean.tvk
+expect_status() {
+    local want=$1
+    shift
+    "$@" > "$work/out" 2> "$work/err"
+    local got=$?
+    [ "$got" = "$want" ] || fail "$* gave $got, not $want: $(cat "$work/out" "$work/err")"
+}
+expect_status 0 "$tovek" --check clean.tvk
+expect_status 0 "$tovek" --check warn.tvk
+expect_status 1 "$tovek" --check --strict warn.tvk
+expect_status 1 "$tovek" --check clean.tvk error.tvk
+expect_status 1 "$tovek" --check missing.tvk
+expect_status 2 "$tovek" --check
+expect_status 2 "$tovek" --strict clean.tvk
+expect_status 2 "$tovek" --json clean.tvk
+
+# The findings of several programs, in order, as text and as JSON lines.
+"$tovek" --check warn.tvk error.tvk > out
+printf '%s\n' "warn.tvk:1: warning: '.acept' is no command word: the line is shown as text" \
+    "error.tvk:1: error: no label is named 'nowhere': the run ends with LABEL NAME NOT FOUND" |
+    diff - out > /dev/null || fail "text findings: $(cat out)"
+"$tovek" --check --json warn.tvk > out
+printf '%s\n' '{"file":"warn.tvk","line":1,"severity":"warning","code":"unknown-command","message":"'"'"'.acept'"'"' is no command word: the line is shown as text"}' |
+    diff - out > /dev/null || fail "JSON findings: $(cat out)"
+
+exit $failed

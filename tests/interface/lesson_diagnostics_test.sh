@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Lessons that fail, each with the one plain line standard error says beside the screen: the
+# lesson file and its line (a copied file's own), the line as written, and the cause in words
+# with what was tried. The screen keeps the PC's report; the golden lessons look at that.
+# usage: lesson_diagnostics_test.sh TOVEK
+set -u
+tovek=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Each case: its name, the exit status, the options before the lesson, the lesson (printf
+# form), then the other files as NAME=BYTES (printf form) separated by "|", and on the next
+# lines standard error. $RUN is the run's folder; TOVEK_PATH is $RUN/one;$RUN/two.
+cases=(
+    "text_file_name_read_from_its_column|1||.cle\r\n.tex     europe.txt\r\n|
+tovek: lesson.tvk, line 2: \".tex     europe.txt\": error 53, the text file 'urope.txt' was not found (the line names 'europe.txt', but the name is read from column 11 on: 'urope.txt'; is a blank too few or too many?); tried urope.txt (\$RUN/urope.txt), \$RUN/one\\urope.txt (\$RUN/one/urope.txt), \$RUN/two\\urope.txt (\$RUN/two/urope.txt)"
+    "copied_file_missing_as_the_lesson_loads|1||first\r\n.copy part.txt\r\n|
+tovek: lesson.tvk, line 2, as the lesson loads: error 53, the copied file 'part.txt' was not found; tried part.txt (\$RUN/part.txt), \$RUN/one\\part.txt (\$RUN/one/part.txt), \$RUN/two\\part.txt (\$RUN/two/part.txt)"
+    "failure_inside_a_copied_file_names_it|1||%% note\r\none\r\n.copy two\\\\part.txt\r\n|two/part.txt=%% note\r\nshown\r\n.pos (0,1)\r\n
+tovek: two\\part.txt, line 3: \".pos (0,1)\": error 5, the position is outside the screen: rows 1 to 25, columns 1 to 80"
+    "comment_lines_keep_the_file_line|1||%% one\r\n%% two\r\nshown\r\n.pos (26,1)\r\n|
+tovek: lesson.tvk, line 4: \".pos (26,1)\": error 5, the position is outside the screen: rows 1 to 25, columns 1 to 80"
+    "reference_left_open|1||Hello <name\r\n|
+tovek: lesson.tvk, line 1: \"Hello <name\": error 5, a \"<\" with no \">\" after it: the variable's name is not closed"
+    "goto_out_of_an_if_block_leaves_it_open|1||:top\r\n.if (0)=0\r\n.goto top\r\n.enddo\r\n|
+tovek: lesson.tvk, line 2: \".if (0)=0\": error 5, too many open blocks: ten .if blocks are open already (a .goto out of an .if block leaves that block open)"
+    "define_without_end|1||.define drill\r\ntext\r\n|
+tovek: lesson.tvk, line 1: \".define drill\": error 5, the drill has no .end line after its .define"
+    "mark_without_response|1||.mark\r\n|
+tovek: lesson.tvk, line 1: \".mark\": error 64, no .response named a record sheet before .mark"
+    "copied_file_copies_itself|1||.copy me.txt\r\n|me.txt=.copy me.txt\r\n
+tovek: me.txt, line 1, as the lesson loads: error 67, too many files open: each level of .copy keeps one open (does a file copy itself?)"
+    "calls_nested_too_deep|1||.call lesson.tvk\r\n|
+tovek: lesson.tvk, line 1: \".call lesson.tvk\": error 67, calls nested too deep: ten calls are open already"
+    "record_sheet_in_a_missing_folder|1||.response nodir\\\\SHEET.TXT\r\n.mark\r\n|
+tovek: lesson.tvk, line 2: \".mark\": error 76, a folder on the way to the file does not exist (\$RUN/nodir/SHEET.TXT: No such file or directory)"
+    "empty_copied_file|1||.copy empty.txt\r\n|empty.txt=
+tovek: empty.txt, line 1, as the lesson loads: error 62, the file is empty: it holds no line at all"
+    "called_program_missing|1||.call nothere\r\n|
+tovek: calling 'nothere': \".call nothere\": error 53, the called program 'nothere' was not found; tried nothere (\$RUN/nothere), nothere.TVK (\$RUN/nothere.TVK), \$RUN/one\\nothere (\$RUN/one/nothere), \$RUN/one\\nothere.TVK (\$RUN/one/nothere.TVK), \$RUN/two\\nothere (\$RUN/two/nothere), \$RUN/two\\nothere.TVK (\$RUN/two/nothere.TVK)"
+    "failure_in_a_called_program_names_it|1||.call B\r\n|B.TVK=%% called\r\nin B\r\n.pos (1,81)\r\n
+tovek: B.TVK, line 3: \".pos (1,81)\": error 5, the position is outside the screen: rows 1 to 25, columns 1 to 80"
+    "failure_after_a_return_names_the_caller|1||.call B.TVK\r\n%% back\r\n.mark\r\n|B.TVK=in B\r\n.stop\r\n
+tovek: lesson.tvk, line 3: \".mark\": error 64, no .response named a record sheet before .mark"
+    "two_files_differ_only_in_case|1||.tex      map.txt\r\n|MAP.TXT=a\r\n|Map.txt=b\r\n
+tovek: lesson.tvk, line 1: \".tex      map.txt\": error 53, the text file 'map.txt' was not found; tried map.txt (\$RUN/map.txt; there MAP.TXT and Map.txt differ only in letter case, so neither is taken), \$RUN/one\\map.txt (\$RUN/one/map.txt), \$RUN/two\\map.txt (\$RUN/two/map.txt)"
+    "label_not_found|1||.goto nowhere\r\n|
+tovek: lesson.tvk, line 1: \".goto nowhere\": no label is named 'nowhere' (names count letter case and blanks)"
+    "drill_not_found|1||.perform Drill\r\n.define drill\r\n.end\r\n|
+tovek: lesson.tvk, line 1: \".perform Drill\": no drill is named 'Drill' (names count letter case and blanks)"
+    "unknown_variable|1||Hello <name>\r\n|
+tovek: lesson.tvk, line 1: \"Hello <name>\": no variable is named 'name' (names count letter case and blanks)"
+    "invalid_mode|1||.mode=WIDE\r\n|
+tovek: lesson.tvk, line 1: \".mode=WIDE\": no display mode is named 'WIDE'"
+    "end_without_define|1||.end\r\n|
+tovek: lesson.tvk, line 1: \".end\": an .end with no running drill to end"
+    "quiet_says_nothing|1|--quiet|.pos (99,1)\r\n|"
+    "quiet_and_a_missing_text_file|1|-q|.tex      x.txt\r\n|"
+)
+
+failed=0
+for case in "${cases[@]}"; do
+    head=${case%%$'\n'*}
+    IFS='|' read -r name want options lesson files <<< "$head"
+    run=$work/$name
+    mkdir -p "$run/one" "$run/two"
+    printf "$lesson" > "$run/lesson.tvk"
+    IFS='|' read -r -a extra <<< "$files"
+    for file in "${extra[@]}"; do
+        [ -n "$file" ] && printf "${file#*=}" > "$run/${file%%=*}"
+    done
+    expected=""
+    [ "$head" != "$case" ] && expected=${case#*$'\n'}
+    printf '%s' "${expected//\$RUN/$run}" > "$work/want_err"
+    [ -n "$expected" ] && echo >> "$work/want_err"
+    (
+        cd "$run" || exit 1
+        export TOVEK_PATH="$run/one;$run/two"
+        # shellcheck disable=SC2086 # the options are words
+        printf 'Ann\n' | "$tovek" --headless --clock="06-15-2026 09:30:00" $options lesson.tvk \
+            > "$work/out" 2> "$work/err"
+    )
+    status=$?
+    if [ "$status" != "$want" ]; then
+        echo "FAIL $name: status $status, expected $want"
+        failed=1
+    fi
+    if ! cmp -s "$work/want_err" "$work/err"; then
+        echo "FAIL $name: standard error differs (expected, then actual):"
+        diff "$work/want_err" "$work/err"
+        failed=1
+    fi
+done
+exit $failed

@@ -1,0 +1,290 @@
+#include "run/lesson_check.hpp"
+
+#include "support/memory_file_store.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tovek {
+namespace {
+
+// A lesson L.TVK (and the files beside it), and every line the check must say of it, in order.
+struct CheckCase {
+    std::string what;
+    std::string lesson;
+    std::vector<std::string> expected;
+    std::map<std::string, std::string> other_files = {};
+    std::string path = "";
+};
+
+std::vector<std::string> findings_of(const CheckCase& c) {
+    MemoryFileStore disk;
+    disk.put("L.TVK", c.lesson);
+    for (const auto& [name, bytes] : c.other_files) {
+        disk.put(name, bytes);
+    }
+    MachineSettings settings;
+    settings.environment = {{"PATH", c.path}};
+    std::vector<std::string> lines;
+    for (const Finding& finding : check_lessons(disk, settings, {"L.TVK"})) {
+        lines.push_back(finding_line(finding));
+    }
+    EXPECT_EQ(disk.open_files(), 0) << "a check leaves no file open";
+    return lines;
+}
+
+void expect_findings(const std::vector<CheckCase>& cases) {
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(findings_of(c), c.expected);
+    }
+}
+
+TEST(LessonCheckTest, JumpsAndPerformsNameWhatIsDefined) {
+    expect_findings({
+        {"a plain jump to a label", ".got  end\n:end\nbye\n", {}},
+        {"a plain jump to no label",
+         ".got  edn\n:end\nbye\n",
+         {"L.TVK:1: error: no label is named 'edn': the run ends with LABEL NAME NOT FOUND",
+          "L.TVK:3: warning: no jump, call or fall-through reaches this line"}},
+        {"a jump with an empty name goes on", ".goto\nbye\n", {}},
+        {"a computed jump names every label of its list",
+         ".got (1) one.two\n:one\n:two\nbye\n",
+         {}},
+        {"a computed jump with one name that no label bears",
+         ".got (1) one.tow\n:one\n:two\nbye\n",
+         {"L.TVK:1: error: no label is named 'tow' in the list: the run ends with LABEL NAME "
+          "NOT FOUND when it is chosen"}},
+        {"a perform of a defined drill", ".per     d\n.sto\n.define d\nhi\n.end\n", {}},
+        {"a perform of no drill",
+         ".per     e\n.sto\n.define d\nhi\n.end\n",
+         {"L.TVK:1: error: no drill is defined as 'e': the run ends with NOT A VALID DRILL NAME",
+          "L.TVK:3: warning: no jump, call or fall-through reaches this line or the 2 after it"}},
+    });
+}
+
+TEST(LessonCheckTest, BlocksOpenAndCloseAsTheSkipCountsThem) {
+    expect_findings({
+        {"a block with else", ".if score(1)\nyes\n.else\nno\n.enddo\n", {}},
+        {"an if without enddo",
+         ".if score(1)\nyes\n",
+         {"L.TVK:1: error: '.if' without a later '.enddo': a skip runs off the end of the "
+          "lesson"}},
+        {"else and enddo outside a block",
+         ".else\n.enddo\nhi\n",
+         {"L.TVK:1: warning: '.else' outside any block is passed over",
+          "L.TVK:2: warning: '.enddo' outside any block is passed over"}},
+        {"an empty line inside a block",
+         "hi\n.if score(1)\nyes\n\nmore\n.enddo\n",
+         {"L.TVK:4: error: an empty line inside the block opened at line 2: a skip stops here "
+          "with NO .enddo FOUND FOR IF CLAUSE"}},
+    });
+}
+
+TEST(LessonCheckTest, AnEleventhOpenBlockIsSaid) {
+    std::string ten;
+    std::string closes;
+    for (int i = 0; i < 10; ++i) {
+        ten += ".if score(1)\n";
+        closes += ".enddo\n";
+    }
+    expect_findings({
+        {"ten deep", ten + "hi\n" + closes, {}},
+        {"eleven deep",
+         ten + ".if score(1)\nhi\n.enddo\n" + closes,
+         {"L.TVK:11: error: an eleventh block opens here: at most ten may be open"}},
+    });
+}
+
+TEST(LessonCheckTest, DrillsHaveAnEndAndExitsAreInside) {
+    expect_findings({
+        {"a define without an exact end",
+         ".define d\nhi\n.end of d\n",
+         {"L.TVK:1: error: '.define' without a later line that is exactly '.end': stepping "
+          "over it runs off the end of the lesson",
+          "L.TVK:2: warning: no jump, call or fall-through reaches this line or the 1 after it",
+          "L.TVK:3: error: '.end' outside any drill: the run ends with .end FOUND WITHOUT "
+          "CORRESPONDING DEFINE"}},
+        {"a define inside a drill",
+         ".per     a\n.sto\n.define a\n.define b\nhi\n.end\n.end\n",
+         {"L.TVK:4: error: '.define' inside the drill defined at line 3: that drill ends at "
+          "this one's '.end'",
+          "L.TVK:7: error: '.end' outside any drill: the run ends with .end FOUND WITHOUT "
+          "CORRESPONDING DEFINE"}},
+        {"an exit outside a drill",
+         ".exit\n.per     d\n.sto\n.define d\n.exit\n.end\n",
+         {"L.TVK:1: warning: '.exit' outside any drill is passed over"}},
+    });
+}
+
+TEST(LessonCheckTest, DotLinesThatAreNoCommandAndLongLines) {
+    expect_findings({
+        {"a misspelt command word",
+         ".acept\n",
+         {"L.TVK:1: warning: '.acept' is no command word: the line is shown as text"}},
+        {"command words in capitals",
+         ".ACC now\n",
+         {"L.TVK:1: warning: '.ACC' is no command word: the line is shown as text"}},
+        {"an assignment and a comment are no command words", ".<a> x\n: a comment\n.accept\n", {}},
+        {"a line of 255 characters", std::string(255, 'x') + "\n", {}},
+        {"a line of 256 characters, and the line after it",
+         std::string(256, 'x') + "\n.got  x\n",
+         {"L.TVK:1: warning: the line is longer than the 255 characters a lesson line holds: "
+          "each piece is a line of its own",
+          "L.TVK:2: error: no label is named 'x': the run ends with LABEL NAME NOT FOUND"}},
+    });
+}
+
+TEST(LessonCheckTest, VariablesAreGivenValuesBeforeTheyAreShown) {
+    expect_findings({
+        {"an answer's variable", ".acc <name>\nHello <name>\n", {}},
+        {"an assigned variable", ".<n> Ann\nHello <n>\n", {}},
+        {"a variable given no value",
+         ".acc <name>\nHello <nmae>\n",
+         {"L.TVK:2:7: error: the variable 'nmae' is given a value by no assignment or '.acc': "
+          "the run ends with INVALID VARIABLE NAME"}},
+        {"a variable in a .mat pattern",
+         ".acc <a>\n.mat (1),1  <b>\n",
+         {"L.TVK:2:13: error: the variable 'b' is given a value by no assignment or '.acc': the "
+          "run ends with INVALID VARIABLE NAME"}},
+        {"a '<' without '>'",
+         "1 < 2\n",
+         {"L.TVK:1:3: error: a '<' without its '>': the run ends with error 5"}},
+        {"a variable given a value in a called program",
+         ".call P.TVK\nHi <x>\n",
+         {},
+         {{"P.TVK", ".acc <x>\n.sto\n"}}},
+    });
+}
+
+TEST(LessonCheckTest, CountersAmountsAndScreenWords) {
+    expect_findings({
+        {"counter and amount read", ".inc (3),5\n.dec (3),32767\n.if score(3,2)\n.enddo\n", {}},
+        {"no counter digit",
+         ".inc (x),5\n",
+         {"L.TVK:1:7: warning: no counter digit 0 to 9 after a '(': the line works on counter "
+          "0"}},
+        {"two counter digits",
+         ".inc (10),5\n",
+         {"L.TVK:1:7: warning: a counter number of two digits: only the first counts"}},
+        {"an amount past 32767",
+         ".inc (1),32768\n",
+         {"L.TVK:1:10: error: the amount after ',' is past 32767: the run ends with an "
+          "overflow"}},
+        {"no digit in column 11 of .if",
+         ".if score (1)\n.enddo\n",
+         {"L.TVK:1:11: warning: no counter digit in column 11: the line works on counter 0"}},
+        {"a .pos with its marks", ".pos(3,4)\n", {}},
+        {"a .pos without ','",
+         ".pos(3 4)\n",
+         {"L.TVK:1: error: '.pos' wants the row after '(', a ',' and the column before ')'"}},
+        {"a known mode", ".mode=TEXT\n", {}},
+        {"an unknown mode",
+         ".mode=TEST\n",
+         {"L.TVK:1: error: '.mode=TEST' names no display mode: the run ends with Invalid mode "
+          "selected"}},
+        {"a .mat line too short",
+         ".mat (1)\n",
+         {"L.TVK:1: warning: the '.mat' line is too short to hold a counter and an amount before "
+          "its patterns in column 13"}},
+        {"a .response with a name", ".response R.TXT\n", {}},
+        {"a .response too short",
+         ".response\n",
+         {"L.TVK:1: error: the '.response' line is too short to hold a file name from column "
+          "11"}},
+    });
+}
+
+TEST(LessonCheckTest, FilesAreFoundAlongTheSearchPath) {
+    expect_findings({
+        {"files beside the lesson",
+         ".tex      N.TXT\n.scr=S.SCR\n.call P\n",
+         {},
+         {{"N.TXT", "notes\n"}, {"S.SCR", "x"}, {"P.TVK", ".sto\n"}}},
+        {"files along the path",
+         ".tex      N.TXT\n.copy C.TXT\n",
+         {},
+         {{"LIB\\N.TXT", "notes\n"}, {"LIB\\C.TXT", "hi\n"}},
+         "LIB"},
+        {"files found nowhere",
+         ".tex      N.TXT\n.scr=S.SCR\n.call P\n",
+         {"L.TVK:1: error: the text file 'N.TXT' is not found along the search path",
+          "L.TVK:2: error: the screen image 'S.SCR' is not found along the search path",
+          "L.TVK:3: error: the called program 'P' is not found along the search path"}},
+        {"a copied file found nowhere ends the load",
+         "hi\n.copy C.TXT\nmore\n",
+         {"L.TVK:2: error: the copied file 'C.TXT' is not found along the search path: the load "
+          "ends here"}},
+        {"a copied file that copies itself",
+         "hi\n.copy C.TXT\n",
+         {"C.TXT:2: error: copies within copies leave no file to open (does a file copy "
+          "itself?): the load ends here (error 67)"},
+         {{"C.TXT", ":a\n.copy C.TXT\n"}}},
+        {"a called program is checked too, once",
+         ".call P.TVK\n.call P.TVK\n",
+         {"P.TVK:1: error: no label is named 'x': the run ends with LABEL NAME NOT FOUND"},
+         {{"P.TVK", ".got  x\n"}}},
+    });
+}
+
+TEST(LessonCheckTest, ACopiedFileSaysItsOwnLines) {
+    expect_findings({
+        {"a finding inside a copied file",
+         "one\n% dropped\n.copy C.TXT\n.got  b\n",
+         {"C.TXT:2:4: error: the variable 'nmae' is given a value by no assignment or '.acc': "
+          "the run ends with INVALID VARIABLE NAME",
+          "L.TVK:4: error: no label is named 'b': the run ends with LABEL NAME NOT FOUND"},
+         {{"C.TXT", ":a\nHi <nmae>\n"}}},
+        {"a label of a copied file defined again",
+         ".copy C.TXT\n:a\nhi\n",
+         {"L.TVK:2: warning: label 'a' is defined again; the first, at C.TXT:1, is the one used"},
+         {{"C.TXT", ":a\n"}}},
+    });
+}
+
+TEST(LessonCheckTest, LabelsAndDrillsDefinedTwiceAndLinesNoneReaches) {
+    expect_findings({
+        {"a label defined twice",
+         ":a\n:a\nhi\n",
+         {"L.TVK:2: warning: label 'a' is defined again; the first, at line 1, is the one used"}},
+        {"a drill defined twice",
+         ".per     d\n.sto\n.define d\n.end\n.define d\n.end\n",
+         {"L.TVK:5: warning: drill 'd' is defined again; the first, at line 3, is the one used",
+          "L.TVK:5: warning: no jump, call or fall-through reaches this line or the 1 after it"}},
+        {"lines after a stop that no jump reaches",
+         ".sto\nlost\n:nowhere\n",
+         {"L.TVK:2: warning: no jump, call or fall-through reaches this line or the 1 after it"}},
+        {"a skipped branch, a drill and a jump back are all reached",
+         ":top\n.if score(1)\na\n.else\nb\n.enddo\n.per     d\n.got  top\n.define d\nc\n.end\n",
+         {}},
+    });
+}
+
+TEST(LessonCheckTest, AProgramFoundNowhere) {
+    MemoryFileStore disk;
+    MachineSettings settings;
+    std::vector<Finding> findings = check_lessons(disk, settings, {"GONE"});
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(finding_line(findings[0]),
+              "GONE: error: the lesson program is not found along the search path");
+}
+
+TEST(LessonCheckTest, JsonLinesHoldEveryField) {
+    Finding finding{"A \"B\".TVK", 3, 7, Severity::warning, "counter-number", "x\ty"};
+    EXPECT_EQ(finding_json(finding),
+              R"({"file":"A \"B\".TVK","line":3,"column":7,"severity":"warning",)"
+              R"("code":"counter-number","message":"x\u0009y"})");
+    finding.column = 0;
+    finding.severity = Severity::error;
+    finding.message = "\x82";
+    EXPECT_EQ(finding_json(finding), R"({"file":"A \"B\".TVK","line":3,"severity":"error",)"
+                                     R"("code":"counter-number","message":")"
+                                     "\xC2\x82"
+                                     R"("})");
+}
+
+} // namespace
+} // namespace tovek
