@@ -239,7 +239,8 @@ const auto message_causes =
 
 std::string place_in_words(const Interpreter& state) {
     const LineOrigins* origins = state.line_origins;
-    if (origins && !loading(state) &&
+    bool on_a_line = state.current_line >= 1; // a damaged call stack file can say otherwise
+    if (origins && !loading(state) && on_a_line &&
         state.current_line <= static_cast<int>(origins->lines.size())) {
         const LineOrigins::Place& place = origins->lines[state.current_line - 1];
         return origins->files[place.file] + ", line " + std::to_string(place.line);
@@ -253,6 +254,9 @@ std::string place_in_words(const Interpreter& state) {
         // Nothing of the program has opened: the line that asked for it says where.
         bool returning = state.line_text.starts_with(".sto");
         return (returning ? "returning to " : "calling ") + quoted(state.program_name);
+    }
+    if (!on_a_line) {
+        return state.program_file;
     }
     return state.program_file + ", line " + std::to_string(state.current_line);
 }
