@@ -262,7 +262,14 @@ std::string place_in_words(const Interpreter& state) {
 }
 
 std::string failure_diagnostic(const Interpreter& state, int error, const std::string& host_words) {
-    std::string line = loading(state) ? state.line_text : running_line(state);
+    std::string line = running_line(state);
+    if (loading(state)) {
+        // The line the loader was reading, once the program has opened; before, the line
+        // that asked for the program.
+        const LineOrigins* origins = state.line_origins;
+        bool reading = origins && !origins->files.empty();
+        line = reading ? origins->reading_text : state.line_text;
+    }
     std::string words = place_in_words(state) + ": ";
     if (!line.empty()) {
         words += "\"" + line + "\": ";
@@ -278,8 +285,9 @@ std::string message_diagnostic(const Interpreter& state) {
     const std::vector<std::string>& pieces = state.language_message;
     std::string words = place_in_words(state) + ": \"" + running_line(state) + "\": ";
     for (const MessageCause& cause : message_causes) {
-        bool fits = std::ranges::any_of(
-            pieces, [&](const std::string& piece) { return piece == cause.fixed_words; });
+        bool fits = std::any_of(pieces.begin(), pieces.end(), [&](const std::string& piece) {
+            return piece == cause.fixed_words;
+        });
         if (fits) {
             return words + cause.words(state, pieces);
         }

@@ -34,7 +34,9 @@ void load_file_noting_places(Interpreter& state, int channel, LineOrigins& origi
     do {
         // also where a read that fails is said
         origins.reading = {file, piece_follows ? file_line : file_line + 1, piece_follows};
+        origins.reading_text.clear();
         std::string load_text = channels.read_line(channel);
+        origins.reading_text = load_text;
         file_line = origins.reading.line;
         piece_follows = channels.piece_follows(channel);
         origins.reading.piece = origins.reading.piece || piece_follows;

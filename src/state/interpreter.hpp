@@ -102,6 +102,7 @@ struct LineOrigins {
     std::vector<std::string> files; // the names that opened, the program's first
     std::vector<Place> lines;       // line n of the store is lines[n - 1]
     Place reading;                  // the line the loader has just read
+    std::string reading_text;       // and its text, as it was read
 };
 
 // What a suspended lesson program keeps in memory beside its call stack file.

@@ -15,7 +15,7 @@ cases=(
     "text_file_name_read_from_its_column|1||.cle\r\n.tex     europe.txt\r\n|
 tovek: lesson.tvk, line 2: \".tex     europe.txt\": error 53, the text file 'urope.txt' was not found (the line names 'europe.txt', but the name is read from column 11 on: 'urope.txt'; is a blank too few or too many?); tried urope.txt (\$RUN/urope.txt), \$RUN/one\\urope.txt (\$RUN/one/urope.txt), \$RUN/two\\urope.txt (\$RUN/two/urope.txt)"
     "copied_file_missing_as_the_lesson_loads|1||first\r\n.copy part.txt\r\n|
-tovek: lesson.tvk, line 2, as the lesson loads: error 53, the copied file 'part.txt' was not found; tried part.txt (\$RUN/part.txt), \$RUN/one\\part.txt (\$RUN/one/part.txt), \$RUN/two\\part.txt (\$RUN/two/part.txt)"
+tovek: lesson.tvk, line 2, as the lesson loads: \".copy part.txt\": error 53, the copied file 'part.txt' was not found; tried part.txt (\$RUN/part.txt), \$RUN/one\\part.txt (\$RUN/one/part.txt), \$RUN/two\\part.txt (\$RUN/two/part.txt)"
     "failure_inside_a_copied_file_names_it|1||%% note\r\none\r\n.copy two\\\\part.txt\r\n|two/part.txt=%% note\r\nshown\r\n.pos (0,1)\r\n
 tovek: two\\part.txt, line 3: \".pos (0,1)\": error 5, the position is outside the screen: rows 1 to 25, columns 1 to 80"
     "comment_lines_keep_the_file_line|1||%% one\r\n%% two\r\nshown\r\n.pos (26,1)\r\n|
@@ -29,7 +29,7 @@ tovek: lesson.tvk, line 1: \".define drill\": error 5, the drill has no .end lin
     "mark_without_response|1||.mark\r\n|
 tovek: lesson.tvk, line 1: \".mark\": error 64, no .response named a record sheet before .mark"
     "copied_file_copies_itself|1||.copy me.txt\r\n|me.txt=.copy me.txt\r\n
-tovek: me.txt, line 1, as the lesson loads: error 67, too many files open: each level of .copy keeps one open (does a file copy itself?)"
+tovek: me.txt, line 1, as the lesson loads: \".copy me.txt\": error 67, too many files open: each level of .copy keeps one open (does a file copy itself?)"
     "calls_nested_too_deep|1||.call lesson.tvk\r\n|
 tovek: lesson.tvk, line 1: \".call lesson.tvk\": error 67, calls nested too deep: ten calls are open already"
     "record_sheet_in_a_missing_folder|1||.response nodir\\\\SHEET.TXT\r\n.mark\r\n|
@@ -38,6 +38,8 @@ tovek: lesson.tvk, line 2: \".mark\": error 76, a folder on the way to the file 
 tovek: empty.txt, line 1, as the lesson loads: error 62, the file is empty: it holds no line at all"
     "called_program_missing|1||.call nothere\r\n|
 tovek: calling 'nothere': \".call nothere\": error 53, the called program 'nothere' was not found; tried nothere (\$RUN/nothere), nothere.TVK (\$RUN/nothere.TVK), \$RUN/one\\nothere (\$RUN/one/nothere), \$RUN/one\\nothere.TVK (\$RUN/one/nothere.TVK), \$RUN/two\\nothere (\$RUN/two/nothere), \$RUN/two\\nothere.TVK (\$RUN/two/nothere.TVK)"
+    "copied_file_missing_in_a_called_program|1||.call B\r\n|B.TVK=in B\r\n.copy gone.txt\r\n
+tovek: B.TVK, line 2, as the lesson loads: \".copy gone.txt\": error 53, the copied file 'gone.txt' was not found; tried gone.txt (\$RUN/gone.txt), \$RUN/one\\gone.txt (\$RUN/one/gone.txt), \$RUN/two\\gone.txt (\$RUN/two/gone.txt)"
     "failure_in_a_called_program_names_it|1||.call B\r\n|B.TVK=%% called\r\nin B\r\n.pos (1,81)\r\n
 tovek: B.TVK, line 3: \".pos (1,81)\": error 5, the position is outside the screen: rows 1 to 25, columns 1 to 80"
     "failure_after_a_return_names_the_caller|1||.call B.TVK\r\n%% back\r\n.mark\r\n|B.TVK=in B\r\n.stop\r\n

@@ -16,7 +16,9 @@ TEST(PlaceInWords, LineOfTheStoreOrTheProgramAlone) {
     MemoryFileStore disk;
     Machine machine{host, disk, MachineSettings{}};
     Interpreter state{machine};
-    LineOrigins origins{{"LESSON.TVK", "PARTS.INC"}, {{0, 1}, {1, 7}}, {}};
+    LineOrigins origins;
+    origins.files = {"LESSON.TVK", "PARTS.INC"};
+    origins.lines = {{0, 1}, {1, 7}};
     state.line_origins = &origins;
     state.program_file = "LESSON.TVK";
     state.line_store = {"first", "copied"};

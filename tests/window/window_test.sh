@@ -28,6 +28,7 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL ($case_name): $*"
+    echo "DISPLAY=${DISPLAY:-}; X sockets: $(ls /tmp/.X11-unix 2> /dev/null | tr '\n' ' ')"
     for file in err.txt dump.txt xvfb.log; do
         [ -f "$work/$file" ] && echo "--- $file:" && cat "$work/$file"
     done
@@ -40,7 +41,7 @@ LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:
 ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS ASAN_OPTIONS
 
-for tool in Xvfb xdotool import convert compare identify md5sum; do
+for tool in Xvfb xdpyinfo xdotool import convert compare identify md5sum; do
     command -v "$tool" > /dev/null 2>&1 || fail "$tool is not installed"
 done
 [ -x "$png_compare" ] || fail "no png_compare beside $tovek"
@@ -59,6 +60,13 @@ start_x() {
     done
     [[ "$number" =~ ^[0-9]+$ ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$number"
+    # The server answers before the test goes on, so that a window that cannot be had is the
+    # program's fault, never the server's slow start.
+    for _ in $(seq 100); do
+        xdpyinfo > /dev/null 2>&1 && break
+        sleep 0.1
+    done
+    xdpyinfo > /dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
 }
 
@@ -388,20 +396,27 @@ blink_turns)
     run_tovek blink.tvk
     sign_on
     sleep 0.5
-    for i in 1 2 3 4 5 6 7 8; do
-        capture "blink$i"
-        sleep 0.1
+    # Row 23 holds the blinking characters, row 5 the cursor after "Type here:" (in columns
+    # 11 to 14, whose characters do not blink); the rows above them never change. Captures
+    # come at uneven times, so that a slow capture on a busy machine cannot keep in step with
+    # the blink and see one half only; they stop once both halves have been seen.
+    looks_of() { for ((i = 1; i <= captures; i++)); do part_of "blink$i" "$1"; done | sort -u | wc -l; }
+    captures=0
+    for pause in 0.07 0.13 0.2 0.31 0.07 0.13 0.2 0.31 0.07 0.13 0.2 0.31 0.07 0.13 0.2 0.31; do
+        captures=$((captures + 1))
+        capture "blink$captures"
+        [ "$captures" -ge 4 ] && [ "$(looks_of 1280x32+0+704)" -ge 2 ] &&
+            [ "$(looks_of 64x32+160+128)" -ge 2 ] && break
+        sleep "$pause"
     done
     keys ctrl+c
     expect_interrupted
-    # Row 23 holds the blinking characters, row 5 the cursor after "Type here:" (in columns
-    # 11 to 14, whose characters do not blink); the rows above them never change.
     for part in "1280x32+0+704" "64x32+160+128" "1280x128+0+0"; do
-        looks=$(for i in 1 2 3 4 5 6 7 8; do part_of "blink$i" "$part"; done | sort -u | wc -l)
+        looks=$(looks_of "$part")
         expected=2
         [ "$part" = "1280x128+0+0" ] && expected=1
         [ "$looks" = "$expected" ] ||
-            fail "the part $part of the window had $looks looks, not $expected"
+            fail "the part $part of the window had $looks looks in $captures captures, not $expected"
     done
     ;;
 # A lesson waiting at a prompt, its cursor blinking, takes next to no processor time: under
