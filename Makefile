@@ -13,7 +13,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 all: build
 
-deps-build deps-test deps-fuzz:
+deps-build deps-test deps-fuzz deps-web:
 	@bash tools/install-deps.sh $(@:deps-%=%)
 
 # A build folder that this starts leaves the tests out, so that running needs none of the test
@@ -70,3 +70,29 @@ uninstall:
 
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# make web: the page in build-web/, a folder that works wherever it is copied. The interpreter is
+# built to WebAssembly with emscripten (build-emscripten/), the PC's character shapes written
+# for it by the native tovek-glyph-table (build-glyphs/); the page's files come from web/, the
+# zip library from its npm packages. The folder is to stay under 1 MB gzip-compressed.
+WEB_BUILD ?= build-emscripten
+GLYPH_BUILD ?= build-glyphs
+WEB_OUT ?= build-web
+WEB_BUDGET_BYTES = 1000000
+.PHONY: web deps-web
+
+web: deps-web
+	cmake -S . -B $(GLYPH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVEK_TESTS=OFF -DTOVEK_WINDOW=OFF
+	cmake --build $(GLYPH_BUILD) --target tovek-glyph-table -j $(JOBS)
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+		-DTOVEK_GLYPH_TOOL=$(CURDIR)/$(GLYPH_BUILD)/tovek-glyph-table
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+	[ -d web/node_modules ] || npm ci --prefix web
+	rm -rf $(WEB_OUT)
+	mkdir -p $(WEB_OUT)
+	cp web/index.html web/style.css web/*.js $(WEB_BUILD)/tovek.js $(WEB_BUILD)/tovek.wasm $(WEB_OUT)/
+	cp web/node_modules/fflate/umd/index.js $(WEB_OUT)/fflate.js
+	@size=$$(for file in $(WEB_OUT)/*; do gzip -9c "$$file" | wc -c; done | \
+		awk '{ sum += $$1 } END { print sum }'); \
+	echo "$(WEB_OUT)/: $$size bytes gzip-compressed (budget $(WEB_BUDGET_BYTES))"; \
+	[ "$$size" -lt $(WEB_BUDGET_BYTES) ]

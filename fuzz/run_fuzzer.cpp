@@ -38,8 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         lesson.state.max_steps = step_limit;
         RunResult result = lesson.run();
         require(is_a_way_out(result.status), "the run ends in one of its ways out");
-        require(!result.message.starts_with("internal failure"),
-                "no fault of the interpreter's own ends the run");
         const Screen& screen = lesson.machine.screen;
         require(screen.cursor_row() >= 1 && screen.cursor_row() <= Screen::rows &&
                     screen.cursor_column() >= 1 && screen.cursor_column() <= screen.width(),

@@ -1,15 +1,14 @@
 # What `make install` puts where, and the Debian package that `make package` builds from the
 # same install (CPack). Paths are relative to the prefix: /usr/local for make install, /usr in
-# the package. The program finds its window module at ../lib/tovek beside its bin folder, so
-# the module's folder is written out here, never taken from a multiarch library folder.
+# the package. The program finds its modules (pictures, terminal, window) at ../lib/tovek beside
+# its bin folder, so the modules' folder is written out here, never taken from a multiarch
+# library folder.
 set(TOVEK_PACKAGING ${CMAKE_CURRENT_LIST_DIR})
 set(TOVEK_DOC_DIR share/doc/tovek)
 set(TOVEK_MAINTAINER "tovek maintainers <maintainers@tovek.invalid>")
 
 install(TARGETS tovek RUNTIME DESTINATION bin)
-if(TOVEK_WINDOW)
-    install(TARGETS tovek_window_module LIBRARY DESTINATION lib/tovek)
-endif()
+install(TARGETS ${TOVEK_MODULES} LIBRARY DESTINATION lib/tovek)
 
 # The manual pages, made by pandoc from their Markdown: tovek(1) from man/tovek.1.md, and
 # tovek-lesson(5) from the lesson reference docs/lessons.md itself, so the page in the

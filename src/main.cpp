@@ -2,9 +2,9 @@
 #include "frontends/headless/headless_front_end.hpp"
 #include "frontends/native/front_end_module.hpp"
 #include "frontends/native/key_recorder.hpp"
-#include "frontends/native/png_file.hpp"
+#include "frontends/native/mounted_files.hpp"
+#include "frontends/native/pictures_module.hpp"
 #include "frontends/native/signals.hpp"
-#include "frontends/terminal/terminal_front_end.hpp"
 #include "run/lesson_check.hpp"
 #include "run/record_sheets_csv.hpp"
 
@@ -12,7 +12,9 @@
 
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,8 +26,15 @@ namespace {
 using tovek::FrontEnd;
 using tovek::FrontEndOptions;
 
+// The terminal and the window are modules of their own, so that a headless run loads none of
+// their libraries (terminfo, SDL).
+tovek::RunResult run_terminal_module(const FrontEndOptions& options) {
+    return tovek::run_front_end_module("tovek-terminal.so", "tovek_run_terminal", "terminal",
+                                       options);
+}
+
 tovek::RunResult run_window_module(const FrontEndOptions& options) {
-    return tovek::run_front_end_module("tovek-window.so", "tovek_run_window", options);
+    return tovek::run_front_end_module("tovek-window.so", "tovek_run_window", "window", options);
 }
 
 struct FrontEndChoice {
@@ -34,9 +43,9 @@ struct FrontEndChoice {
 };
 
 constexpr std::array<FrontEndChoice, 3> front_ends = {{
-    {"terminal", tovek::run_terminal},
+    {"terminal", run_terminal_module},
     {"headless", tovek::run_headless},
-    {"window", run_window_module},
+    {"window", TOVEK_WINDOW_BUILT ? run_window_module : nullptr},
 }};
 
 FrontEnd front_end_named(std::string_view name) {
@@ -294,13 +303,14 @@ int main(int argc, char** argv) {
         session.trace_file = trace;
     }
     if (!record_keys.empty()) {
-        if (!std::ofstream(record_keys, std::ios::binary)) {
-            usage_error("--record-keys cannot write '" + record_keys + "'");
+        if (!std::ofstream(record_keys, std::ios::binary)) { // before anyone types in vain
+            usage_error("--record-keys cannot write '" + record_keys +
+                        "': " + std::strerror(errno));
         }
         session.record_keys_file = record_keys;
         session.record_keys = tovek::record_keys_in_file;
     }
-    session.write_picture = tovek::write_png;
+    session.write_picture = tovek::write_png_by_module;
     session.max_steps = max_steps;
     session.quiet = quiet;
     session.machine.text_encoding = encoding == "cp437"   ? tovek::TextEncoding::code_page_437
@@ -313,7 +323,9 @@ int main(int argc, char** argv) {
         return tovek::run_records_csv(program_words, std::cout, std::cerr);
     }
     if (check) { // loaded on the machine a run would have: its PATH and its reading of files
-        return tovek::run_lesson_check(program_words, check_options, session.machine, std::cout);
+        tovek::DosFileStore files = tovek::mounted_files(options);
+        return tovek::run_lesson_check(program_words, check_options, session.machine, files,
+                                       std::cout);
     }
 #ifdef TOVEK_READ_LINES_AS_WRITTEN
     session.read_lines_as_written = true; // the check build: no line is decoded ahead

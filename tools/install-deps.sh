@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that one purpose needs, when they are missing, and any further
 # packages named after it (the benchmarks' set-up asks for its own that way).
-#   install-deps.sh build|test|fuzz [PACKAGE]...
+#   install-deps.sh build|test|fuzz|web [PACKAGE]...
 # build: compiling tovek and running it (the console fonts give the PC's character shapes, SDL2
 # draws the window, pandoc writes the manual pages, dpkg-dev and file let the package find its
 # dependencies); test: build's, and GoogleTest, tmux for the terminal tests, a real X terminal
@@ -9,7 +9,9 @@
 # its tools (Xvfb, xdotool, ImageMagick, xwininfo, Xlib) for the window tests, the desktop tools
 # that check the desktop entry, lintian, groff and man for the package and its pages, Vim and
 # Node.js for the editors' colouring; fuzz: build's, and clang with the runtime that libFuzzer
-# and the sanitizers link against.
+# and the sanitizers link against; web: build's (a native tool writes the glyph table from the
+# console fonts), and emscripten with binaryen, Node.js with acorn, which emcc optimises with,
+# and npm for the page's zip library.
 set -eu
 build=(g++ cmake make pkg-config libcli11-dev zlib1g-dev libpng-dev libncurses-dev libsdl2-dev
     console-setup-linux pandoc dpkg-dev file)
@@ -20,13 +22,14 @@ test) packages=("${build[@]}" libgtest-dev tmux xterm xfonts-base libsixel-bin p
     shared-mime-info lintian groff-base man-db vim nodejs) ;;
 # The unversioned names follow the release's default clang, so the runtime matches the compiler.
 fuzz) packages=("${build[@]}" clang libclang-rt-dev) ;;
+web) packages=("${build[@]}" emscripten binaryen nodejs node-acorn) ;;
 *)
-    echo "usage: $0 build|test|fuzz [PACKAGE]..." >&2
+    echo "usage: $0 build|test|fuzz|web [PACKAGE]..." >&2
     exit 2
     ;;
 esac
 # npm comes with some builds of Node.js and is Debian's own package with others.
-[ "$1" = test ] && ! command -v npm > /dev/null && packages+=(npm)
+case "$1" in test | web) command -v npm > /dev/null || packages+=(npm) ;; esac
 shift
 packages+=("$@")
 

@@ -1,7 +1,7 @@
--- The lesson's counter loop: 1000 passes of 1000 inner passes; ".dec" keeps a counter at 0 or
--- above, so the decrements do too.
+-- The lesson's counter loop: as many passes as the argument says (1000 without one) of 1000
+-- inner passes; ".dec" keeps a counter at 0 or above, so the decrements do too.
 local c1, c2 = 0, 0
-c2 = c2 + 1000
+c2 = c2 + (tonumber(arg[1]) or 1000)
 ::outer::
 c1 = c1 + 1000
 ::inner::

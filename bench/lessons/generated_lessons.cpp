@@ -58,8 +58,9 @@ std::vector<std::string> load_lesson_lines() {
 }
 } // namespace
 
-std::string loop_lesson() {
-    return ".inc (2),1000\n"
+std::string loop_lesson(int outer_passes) {
+    return ".inc (2)," + std::to_string(outer_passes) +
+           "\n"
            ":outer\n"
            ".inc (1),1000\n"
            ":inner\n"

@@ -7,10 +7,13 @@
 
 namespace tovek::bench {
 
-// The counter loop: 1000 passes of an inner loop of 1000 passes, three lesson lines each.
-std::string loop_lesson();
+// The counter loop: `outer_passes` passes (at most 32767) of an inner loop of 1000 passes,
+// three lesson lines each.
+std::string loop_lesson(int outer_passes);
 // Every line the loop runs: the inner passes, the outer lines, the labels it falls onto, ".sto".
-constexpr int64_t loop_lines_run = 3'004'002;
+constexpr int64_t loop_lines_run(int outer_passes) {
+    return 3004 * int64_t{outer_passes} + 2;
+}
 
 std::string one_line_lesson();
 

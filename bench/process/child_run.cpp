@@ -1,5 +1,6 @@
 #include "process/child_run.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -75,6 +76,23 @@ ChildCost best_run(const ChildCommand& command, int runs) {
         }
     }
     return best;
+}
+
+std::vector<RunTimes> side_by_side(const std::vector<ChildCommand>& commands, int runs) {
+    std::vector<std::vector<ChildCost>> costs(commands.size());
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t at = 0; at < commands.size(); ++at) {
+            costs[at].push_back(run_child(commands[at]));
+        }
+    }
+    std::vector<RunTimes> times;
+    for (std::vector<ChildCost>& runs_of_one : costs) {
+        std::sort(
+            runs_of_one.begin(), runs_of_one.end(),
+            [](const ChildCost& a, const ChildCost& b) { return a.wall_seconds < b.wall_seconds; });
+        times.push_back({runs_of_one.front(), runs_of_one[runs_of_one.size() / 2].wall_seconds});
+    }
+    return times;
 }
 
 ChildCost run_child_with_timed_input(const std::vector<std::string>& arguments,

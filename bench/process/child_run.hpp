@@ -29,6 +29,15 @@ ChildCost run_child(const ChildCommand& command);
 // The fastest of `runs` runs: other work on the machine only ever slows a run down.
 ChildCost best_run(const ChildCommand& command, int runs);
 
+// The fastest and the median wall time of a command's runs.
+struct RunTimes {
+    ChildCost best;
+    double median_seconds = 0;
+};
+// Each command run `runs` times, the commands taking turns, so that other work on the machine
+// weighs on all of them alike and their ratios can be trusted more than their times.
+std::vector<RunTimes> side_by_side(const std::vector<ChildCommand>& commands, int runs);
+
 // Bytes written to a child's standard input after a pause; the pipe stays open in between
 // and is closed after the last.
 struct TimedInput {

@@ -14,10 +14,11 @@ void decrease(int16_t& counter, int16_t amount) {
 }
 } // namespace
 
-void run_counter_loop(std::array<int16_t, 10>& counters, int16_t amount) {
-    counters[2] = static_cast<int16_t>(counters[2] + amount);
+void run_counter_loop(std::array<int16_t, 10>& counters, int16_t outer_passes,
+                      int16_t inner_passes) {
+    counters[2] = static_cast<int16_t>(counters[2] + outer_passes);
     do {
-        counters[1] = static_cast<int16_t>(counters[1] + amount);
+        counters[1] = static_cast<int16_t>(counters[1] + inner_passes);
         do {
             decrease(counters[1], 1);
             benchmark::DoNotOptimize(counters); // each pass reads and writes the counters
@@ -26,13 +27,15 @@ void run_counter_loop(std::array<int16_t, 10>& counters, int16_t amount) {
     } while (counters[2] != 0);
 }
 
-double counter_loop_seconds(int runs) {
-    volatile int16_t amount = 1000; // unknown to the compiler, so the loop cannot be folded
+double counter_loop_seconds(int outer_passes, int runs) {
+    // unknown to the compiler, so the loop cannot be folded
+    volatile int16_t outer = static_cast<int16_t>(outer_passes);
+    volatile int16_t inner = 1000;
     double best = 0;
     for (int run = 0; run < runs; ++run) {
         std::array<int16_t, 10> counters{};
         auto started = std::chrono::steady_clock::now();
-        run_counter_loop(counters, amount);
+        run_counter_loop(counters, outer, inner);
         double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         best = run == 0 ? seconds : std::min(best, seconds);

@@ -19,6 +19,14 @@ std::vector<std::string> on_terminal(const Programs& programs, const std::string
     return {programs.tovek, "--interface=terminal", lesson};
 }
 
+// Once the run is over the terminal interface waits for a key before it gives the terminal
+// back: the run's end is drawn, a key pressed, and the program waited for.
+ChildCost leave_at_the_end(TerminalSession& session) {
+    session.read_until_quiet(quiet, longest);
+    session.type(" ");
+    return session.finish(grace);
+}
+
 std::string cpu_share(const ChildCost& cost) {
     return fixed(100 * cost.cpu_seconds / cost.wall_seconds, 2) + " % of one core (" +
            as_milliseconds(cost.cpu_seconds) + " CPU in " + fixed(cost.wall_seconds, 2) + " s)";
@@ -45,7 +53,7 @@ void report_idle(const Programs& programs, bool terminal_built) {
         session.type("x\r");
         session.read_until_quiet(idle_time, idle_time);
         session.type(" ");
-        ChildCost cost = session.finish(grace);
+        ChildCost cost = leave_at_the_end(session);
         figure(cpu_share(cost) + ", the whole run   goal: under 1 %" + unless_ended_well(cost));
         return;
     }
@@ -70,7 +78,7 @@ void report_terminal_output(const Programs& programs, bool terminal_built) {
     session.type("a");
     std::size_t one_character = session.read_until_quiet(quiet, longest).size();
     session.type("\r");
-    ChildCost cost = session.finish(grace);
+    ChildCost cost = leave_at_the_end(session);
     figure("full repaint (sign-on screen to 25 full rows): " + std::to_string(full_screen) +
            " bytes" + unless_ended_well(cost));
     figure("one-character change (a typed key echoed): " + std::to_string(one_character) +

@@ -6,14 +6,19 @@
 #include "process/whole_runs.hpp"
 
 #include <cstdio>
+#include <vector>
 
 namespace tovek::bench {
 
 namespace {
 constexpr int start_up_runs = 201;
-constexpr int loop_runs = 5;
-constexpr int lua_runs = 21;
+constexpr int short_loop_runs = 21;
+constexpr int long_loop_runs = 11;
 constexpr int counter_loop_runs = 21;
+// The counter loop in two sizes: 3 million lines, where start-up still weighs, and 30 million,
+// where the lines alone tell.
+constexpr int short_loop_passes = 1000;
+constexpr int long_loop_passes = 10000;
 constexpr int load_runs = 21;
 constexpr int text_runs = 5;
 constexpr int text_lines_a_pass = 1000;
@@ -32,9 +37,19 @@ std::string ratio(const std::string& of, double seconds, double other_seconds) {
     return of + " = " + fixed(seconds / other_seconds, seconds / other_seconds < 10 ? 2 : 0);
 }
 
+// The ratio of two commands run side by side, of their medians and of their best runs.
+std::string ratio(const std::string& of, const RunTimes& times, const RunTimes& other_times) {
+    return ratio(of, times.median_seconds, other_times.median_seconds) + " (median), " +
+           fixed(times.best.wall_seconds / other_times.best.wall_seconds, 2) + " (best)";
+}
+
+std::string median_of(const RunTimes& times) {
+    return "median " + as_milliseconds(times.median_seconds);
+}
+
 // Lines a second once the start-up of a one-line lesson is taken off the whole run.
 std::string lines_a_second(double lines, const ChildCost& run, const StartUp& start_up) {
-    double seconds = run.wall_seconds - start_up.tovek.wall_seconds;
+    double seconds = run.wall_seconds - start_up.tovek.best.wall_seconds;
     return fixed(lines / seconds / 1e6, 2) + " M lines/s";
 }
 } // namespace
@@ -46,38 +61,58 @@ ChildCommand headless(const Programs& programs, const std::string& lesson,
 
 StartUp measure_start_up(const Programs& programs) {
     write_file("one.tvk", one_line_lesson());
-    return {best_run(headless(programs, "one.tvk"), start_up_runs),
-            best_run({{programs.hello}}, start_up_runs)};
+    std::vector<RunTimes> times =
+        side_by_side({headless(programs, "one.tvk"), {{programs.hello}}}, start_up_runs);
+    return {times[0], times[1]};
 }
 
 void report_loop(const Programs& programs, const StartUp& start_up) {
-    write_file("loop.tvk", loop_lesson());
-    heading("1. Loop: the counter loop lesson, " + std::to_string(loop_lines_run) +
-            " lesson lines, headless, output to /dev/null (best wall time, whole process)");
-    ChildCost tovek = best_run(headless(programs, "loop.tvk"), loop_runs);
-    ChildCost lua = best_run({{"lua5.4", (programs.compare / "loop.lua").string()}}, lua_runs);
+    heading("1. Loop: the counter loop lesson, headless, output to /dev/null; tovek and Lua 5.4 "
+            "run by turns (best wall time, whole process)");
+    ChildCost short_loop; // tovek's best on the loop bwbasic runs
+    for (int passes : {short_loop_passes, long_loop_passes}) {
+        const std::string lesson = "loop" + std::to_string(passes) + ".tvk";
+        write_file(lesson, loop_lesson(passes));
+        const int runs = passes == short_loop_passes ? short_loop_runs : long_loop_runs;
+        std::vector<RunTimes> times = side_by_side(
+            {headless(programs, lesson),
+             {{"lua5.4", (programs.compare / "loop.lua").string(), std::to_string(passes)}}},
+            runs);
+        const RunTimes& tovek = times[0];
+        const RunTimes& lua = times[1];
+        if (passes == short_loop_passes) {
+            short_loop = tovek.best;
+        }
+        const int64_t lines = loop_lines_run(passes);
+        figure(std::to_string(lines) + " lesson lines, " + std::to_string(runs) + " runs each:");
+        figure(row("  tovek", tovek.best.wall_seconds,
+                   median_of(tovek) + ", " + lines_a_second(lines, tovek.best, start_up) +
+                       " (start-up taken off)" + unless_ended_well(tovek.best)));
+        figure(row("  Lua 5.4", lua.best.wall_seconds,
+                   median_of(lua) + ", " + ratio("tovek / Lua 5.4", tovek, lua) +
+                       "   goal: 1 or less" + unless_ended_well(lua.best)));
+        double limit = counter_loop_seconds(passes, counter_loop_runs);
+        figure(row("  C++ loop", limit,
+                   ratio("tovek / C++ loop", tovek.best.wall_seconds, limit) +
+                       "   (the limit, in-process)"));
+    }
     ChildCost basic = run_child({{"bwbasic", (programs.compare / "loop.bas").string()}});
-    double limit = counter_loop_seconds(counter_loop_runs);
-    figure(row("tovek", tovek.wall_seconds,
-               lines_a_second(loop_lines_run, tovek, start_up) + " (start-up taken off)" +
-                   unless_ended_well(tovek)));
-    figure(row("Lua 5.4", lua.wall_seconds,
-               ratio("tovek / Lua 5.4", tovek.wall_seconds, lua.wall_seconds) +
-                   "   goal: 1 or less" + unless_ended_well(lua)));
     figure(row("bwbasic", basic.wall_seconds,
-               ratio("tovek / bwbasic", tovek.wall_seconds, basic.wall_seconds) +
+               "the " + std::to_string(loop_lines_run(short_loop_passes)) + "-line loop, " +
+                   ratio("tovek / bwbasic", short_loop.wall_seconds, basic.wall_seconds) +
                    unless_ended_well(basic)));
-    figure(
-        row("C++ loop", limit,
-            ratio("tovek / C++ loop", tovek.wall_seconds, limit) + "   (the limit, in-process)"));
 }
 
 void report_start_up(const StartUp& start_up) {
-    heading("2. Start-up: the whole process for a one-line lesson, headless (best wall time)");
-    figure(row("tovek", start_up.tovek.wall_seconds,
-               ratio("tovek / hello", start_up.tovek.wall_seconds, start_up.hello.wall_seconds) +
-                   "   goal: 2 or less" + unless_ended_well(start_up.tovek)));
-    figure(row("C++ hello", start_up.hello.wall_seconds, "built with the same flags"));
+    heading("2. Start-up: the whole process for a one-line lesson, headless, and a C++ hello, "
+            "run by turns, " +
+            std::to_string(start_up_runs) + " runs each (best wall time)");
+    figure(row("tovek", start_up.tovek.best.wall_seconds,
+               median_of(start_up.tovek) + ", " +
+                   ratio("tovek / hello", start_up.tovek, start_up.hello) + "   goal: 1.5 or less" +
+                   unless_ended_well(start_up.tovek.best)));
+    figure(row("C++ hello", start_up.hello.best.wall_seconds,
+               median_of(start_up.hello) + ", built with the same flags"));
 }
 
 void report_load(const Programs& programs, const StartUp& start_up) {
@@ -89,7 +124,7 @@ void report_load(const Programs& programs, const StartUp& start_up) {
     figure("load alone: LoadLesson/load_program in the in-process table above   goal: under 2 ms");
     figure(row("whole run", run.wall_seconds,
                "loaded and run to its end; less start-up " +
-                   as_milliseconds(run.wall_seconds - start_up.tovek.wall_seconds) +
+                   as_milliseconds(run.wall_seconds - start_up.tovek.best.wall_seconds) +
                    unless_ended_well(run)));
 }
 

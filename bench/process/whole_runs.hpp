@@ -21,8 +21,8 @@ ChildCommand headless(const Programs& programs, const std::string& lesson,
 // Start-up is measured first: the whole-process figures of the lessons are given with it
 // taken off.
 struct StartUp {
-    ChildCost tovek;
-    ChildCost hello;
+    RunTimes tovek;
+    RunTimes hello;
 };
 StartUp measure_start_up(const Programs& programs);
 

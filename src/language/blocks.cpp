@@ -65,13 +65,16 @@ int execute_endd(Interpreter& state, const DecodedLine&, int number) {
     return number + 1;
 }
 
-// Counts the blocks it passes on the way.
+// Counts the blocks it passes on the way. A skip that finds no end is said at the line it
+// began at, the one the author has to mend.
 void skip_conditional(Interpreter& state) {
     const int start = state.if_depth;
+    const int began = state.current_line;
     for (;;) {
         ++state.current_line;
         const std::string& line = state.stored_line(state.current_line);
         if (line.empty()) {
+            state.current_line = began;
             end_with_message(state, {"*** FATAL ERROR - NO .enddo FOUND FOR IF CLAUSE"});
         }
         if (line.starts_with(".else") && state.if_depth == start) {

@@ -139,6 +139,7 @@ std::string call_stack_file_place(const Interpreter& state, int depth) {
 
 // The called program is loaded by the run before its first line.
 int execute_cal(Interpreter& state, const DecodedLine&, int) {
+    state.asking_place = place_of_line(state, state.current_line);
     check_call_can_be_saved(state);
     save_caller_state(state);
     state.program_file = without_first(state.line_text, 6);
@@ -158,6 +159,7 @@ int execute_cal(Interpreter& state, const DecodedLine&, int) {
 // line; at the top the lesson is over.
 int execute_sto(Interpreter& state, const DecodedLine&, int) {
     if (state.call_depth > 0) {
+        state.asking_place = place_of_line(state, state.current_line);
         restore_caller_state(state);
         --state.call_depth;
         resume_drill(state);

@@ -55,21 +55,6 @@ bool decode_counter_change(Interpreter&, std::string_view line, DecodedLine& int
     return true;
 }
 
-// Counters wrap in 16 bits: 32767 plus 1 is -32768.
-int execute_inc(Interpreter& state, const DecodedLine& line, int number) {
-    int16_t& counter = state.counters[line.counter];
-    counter = static_cast<int16_t>(counter + line.amount);
-    return number + 1;
-}
-
-// The difference wraps first; only a result that is then below 0 is raised to 0.
-int execute_dec(Interpreter& state, const DecodedLine& line, int number) {
-    int16_t& counter = state.counters[line.counter];
-    auto difference = static_cast<int16_t>(counter - line.amount);
-    counter = difference < 0 ? int16_t{0} : difference;
-    return number + 1;
-}
-
 // ".rese": the counter to clear.
 bool decode_rese(Interpreter&, std::string_view line, DecodedLine& into) {
     into.counter = static_cast<uint8_t>(counter_number_of(line));

@@ -17,10 +17,24 @@ std::optional<int16_t> amount_within_range(std::string_view line);
 int16_t digits_at(std::string_view line, int column);
 std::optional<int16_t> digits_within_range(std::string_view line, int column);
 
-// ".inc" and ".dec": the counter and the amount.
+// ".inc" and ".dec": the counter and the amount. Their executors are written here, where the
+// run loop sees them, so that it runs them in its own code.
 bool decode_counter_change(Interpreter& state, std::string_view line, DecodedLine& into);
-int execute_inc(Interpreter& state, const DecodedLine& line, int number);
-int execute_dec(Interpreter& state, const DecodedLine& line, int number);
+
+// Counters wrap in 16 bits: 32767 plus 1 is -32768.
+inline int execute_inc(Interpreter& state, const DecodedLine& line, int number) {
+    int16_t& counter = state.counters[line.counter];
+    counter = static_cast<int16_t>(counter + line.amount);
+    return number + 1;
+}
+
+// The difference wraps first; only a result that is then below 0 is raised to 0.
+inline int execute_dec(Interpreter& state, const DecodedLine& line, int number) {
+    int16_t& counter = state.counters[line.counter];
+    auto difference = static_cast<int16_t>(counter - line.amount);
+    counter = difference < 0 ? int16_t{0} : difference;
+    return number + 1;
+}
 // ".rese": the counter to clear.
 bool decode_rese(Interpreter& state, std::string_view line, DecodedLine& into);
 int execute_rese(Interpreter& state, const DecodedLine& line, int number);

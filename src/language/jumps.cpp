@@ -50,21 +50,12 @@ int jump_target(const Interpreter& state, std::string_view name) {
     return name.empty() ? DecodedLine::next_line : DecodedLine::no_target;
 }
 
-// A name that no label bears ends the run with the name and the message; kept apart so that
-// a jump that finds its label does no more than pick its next line.
-[[noreturn]] [[gnu::cold, gnu::noinline]] void label_not_found(Interpreter& state) {
+} // namespace
+
+void label_not_found(Interpreter& state) {
     std::string name = label_name_of(state, state.stored_line(state.current_line));
     end_with_message(state, {name, " -- LABEL NAME NOT FOUND "});
 }
-
-// The next line after the jump from line `number`.
-int jump_to(Interpreter& state, int target, int number) {
-    if (target == DecodedLine::no_target) {
-        label_not_found(state);
-    }
-    return target == DecodedLine::next_line ? number + 1 : target;
-}
-} // namespace
 
 std::string label_name_of(const Interpreter& state, std::string_view line) {
     return is_computed(line) ? computed_label_name(state, line) : plain_label_name(line);
@@ -92,21 +83,6 @@ bool decode_got(Interpreter& state, std::string_view line, DecodedLine& into) {
         }
         start = dot + 1;
     }
-}
-
-int execute_got(Interpreter& state, const DecodedLine& line, int number) {
-    return jump_to(state, line.target, number);
-}
-
-int execute_computed_got(Interpreter& state, const DecodedLine& line, int number) {
-    int16_t place = state.counters[line.counter];
-    bool listed = place >= 0 && static_cast<uint32_t>(place) < line.part_count;
-    return jump_to(state, listed ? state.jump_choices[line.first_part + place] : line.target,
-                   number);
-}
-
-int execute_label(Interpreter&, const DecodedLine&, int number) {
-    return number + 1;
 }
 
 } // namespace tovek

@@ -13,9 +13,35 @@ std::string label_name_of(const Interpreter& state, std::string_view line);
 // ".got": where it goes is found once, from the labels of the program. A "(" anywhere on the
 // line makes the jump computed, and the decoder picks that form's executor.
 bool decode_got(Interpreter& state, std::string_view line, DecodedLine& into);
-int execute_got(Interpreter& state, const DecodedLine& line, int number);
+
+// A name that no label bears ends the run with the name and the message; kept apart so that a
+// jump that finds its label does no more than pick its next line.
+[[noreturn]] [[gnu::cold, gnu::noinline]] void label_not_found(Interpreter& state);
+
+// The next line after the jump from line `number`.
+inline int jump_to(Interpreter& state, int target, int number) {
+    if (target == DecodedLine::no_target) [[unlikely]] {
+        label_not_found(state);
+    }
+    return target == DecodedLine::next_line ? number + 1 : target;
+}
+
+// The executors of jumps and labels are written here, where the run loop sees them, so that it
+// runs them in its own code.
+inline int execute_got(Interpreter& state, const DecodedLine& line, int number) {
+    return jump_to(state, line.target, number);
+}
+
+inline int execute_computed_got(Interpreter& state, const DecodedLine& line, int number) {
+    int16_t place = state.counters[line.counter];
+    bool listed = place >= 0 && static_cast<uint32_t>(place) < line.part_count;
+    return jump_to(state, listed ? state.jump_choices[line.first_part + place] : line.target,
+                   number);
+}
+
 // A label or a run-time comment is passed over; it is never shown.
-int execute_label(Interpreter& state, const DecodedLine& line, int number);
-int execute_computed_got(Interpreter& state, const DecodedLine& line, int number);
+inline int execute_label(Interpreter&, const DecodedLine&, int number) {
+    return number + 1;
+}
 
 } // namespace tovek

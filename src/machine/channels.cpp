@@ -54,7 +54,8 @@ int count_line_ends(std::string_view bytes, bool& after_cr) {
 
 namespace {
 bool has_byte_beyond_ascii(std::string_view bytes) {
-    return std::ranges::any_of(bytes, [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
 }
 } // namespace
 

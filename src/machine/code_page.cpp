@@ -122,7 +122,7 @@ const std::vector<std::pair<char32_t, uint8_t>>& codes_by_character() {
                                    static_cast<uint8_t>(byte));
             }
         }
-        std::ranges::sort(table);
+        std::sort(table.begin(), table.end());
         return table;
     }();
     return codes;
@@ -130,13 +130,38 @@ const std::vector<std::pair<char32_t, uint8_t>>& codes_by_character() {
 
 std::optional<uint8_t> code_of(char32_t character) {
     const auto& codes = codes_by_character();
-    auto found = std::ranges::lower_bound(codes, std::pair<char32_t, uint8_t>{character, 0});
+    auto found =
+        std::lower_bound(codes.begin(), codes.end(), std::pair<char32_t, uint8_t>{character, 0});
     if (found == codes.end() || found->first != character) {
         return std::nullopt;
     }
     return found->second;
 }
 } // namespace
+
+std::string host_text_of(std::string_view words) {
+    std::string text;
+    text.reserve(words.size());
+    for (std::size_t at = 0; at < words.size();) {
+        std::size_t plain = at;
+        while (plain < words.size() && static_cast<uint8_t>(words[plain]) < 0x80) {
+            ++plain;
+        }
+        append_utf8(text, words.substr(at, plain - at));
+        if (plain == words.size()) {
+            break;
+        }
+        auto [character, length] = next_character(words.substr(plain));
+        if (length > 1 && character >= 0xA0) { // below are the controls of the host's terminal
+            text.append(words.substr(plain, length));
+        } else {
+            text += unicode_of_byte[static_cast<uint8_t>(words[plain])];
+            length = 1;
+        }
+        at = plain + length;
+    }
+    return text;
+}
 
 char32_t code_point_of(std::string_view utf8_character) {
     return utf8_character.empty() ? 0 : next_character(utf8_character).first;

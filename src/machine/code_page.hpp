@@ -19,6 +19,12 @@ std::optional<uint8_t> typed_byte_of(std::string_view utf8_character);
 // Appends the UTF-8 forms of every byte of `text`.
 void append_utf8(std::string& out, std::string_view text);
 
+// Words for the host's terminal or an editor that hold a lesson's bytes beside the host's own
+// (its file paths, in UTF-8): a UTF-8 character of the host beyond the controls is kept, and
+// every other byte becomes the Unicode form of its screen character, so that no byte of a
+// lesson reaches the host as a control code.
+std::string host_text_of(std::string_view words);
+
 // How the text of a file a lesson reads is taken: as the PC's code page 437, as UTF-8 (made
 // code page 437 as it is read), or as whichever of the two the file's bytes say it is. `bytes`
 // is a file that is no text (a screen image, a call stack file): every byte as stored.

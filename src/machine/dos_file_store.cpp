@@ -39,8 +39,8 @@ char upper_letter(char c) {
 }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b,
-                              [](char x, char y) { return upper_letter(x) == upper_letter(y); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return upper_letter(x) == upper_letter(y); });
 }
 
 bool has_drive(std::string_view dos_name) {
@@ -51,7 +51,7 @@ bool has_drive(std::string_view dos_name) {
 std::vector<std::string_view> components_of(std::string_view name) {
     std::vector<std::string_view> components;
     while (!name.empty()) {
-        auto end = std::ranges::find_if(name, is_separator) - name.begin();
+        auto end = std::find_if(name.begin(), name.end(), is_separator) - name.begin();
         if (end > 0) {
             components.push_back(name.substr(0, end));
         }
@@ -119,7 +119,7 @@ std::string where_looked_for(const fs::path& place) {
         }
     }
     if (twins.size() > 1) {
-        std::ranges::sort(twins);
+        std::sort(twins.begin(), twins.end());
         words += "; there ";
         for (std::size_t i = 0; i < twins.size(); ++i) {
             words += (i == 0 ? "" : i + 1 == twins.size() ? " and " : ", ") + twins[i];
@@ -340,6 +340,7 @@ std::string_view last_component(std::string_view dos_name) {
 
 // Gives `from` the name `to` only while no file has it: false when one has.
 bool rename_unless_taken(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
@@ -349,7 +350,9 @@ bool rename_unless_taken(const fs::path& from, const fs::path& to) {
     if (errno != EINVAL && errno != ENOSYS) {
         throw Failure(error_number_for(errno, from));
     }
-    // A file system that cannot refuse to replace: a plain rename, as before.
+#endif
+    // A file system that cannot refuse to replace, or a host without the call (a browser's,
+    // where one run has the folder to itself): a plain rename, as before.
     if (::rename(from.c_str(), to.c_str()) != 0) {
         throw Failure(error_number_for(errno, from));
     }

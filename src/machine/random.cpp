@@ -1,6 +1,6 @@
 #include "machine/random.hpp"
 
-#include <bit>
+#include <cstring>
 
 namespace tovek {
 
@@ -15,7 +15,8 @@ uint64_t mix(uint64_t& state) {
 } // namespace
 
 void Random::seed_random(double seed) {
-    state_ = std::bit_cast<uint64_t>(seed + 0.0);
+    double positive_zero_or_seed = seed + 0.0;
+    std::memcpy(&state_, &positive_zero_or_seed, sizeof state_);
 }
 
 double Random::next_random() {

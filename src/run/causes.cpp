@@ -16,13 +16,41 @@ bool loading(const Interpreter& state) {
     return state.current_line == 0;
 }
 
+// Whether the program a call or a return asks for has not opened: none of its lines is in.
+// The line that asked for it is still `line_text`.
+bool program_unopened(const Interpreter& state) {
+    return state.line_store.empty() && (!state.line_origins || state.line_origins->files.empty());
+}
+
+bool returning(const Interpreter& state) {
+    return state.line_text.starts_with(".sto");
+}
+
 // The line that was running, as the lesson holds it; empty while a program loads.
 std::string running_line(const Interpreter& state) {
     return loading(state) ? std::string() : state.stored_line(state.current_line);
 }
 
+// The line the loader was reading, as the loader takes it (without the blanks and tabs before
+// it and the blanks after it); empty before the program has opened.
+std::string loaded_line(const Interpreter& state) {
+    const LineOrigins* origins = state.line_origins;
+    if (!origins || origins->files.empty()) {
+        return "";
+    }
+    std::string line = origins->reading_text;
+    line.erase(line.find_last_not_of(' ') + 1);
+    line.erase(0, line.find_first_not_of(" \t"));
+    return line;
+}
+
+// The line a failure is explained by: the running line, or the loader's.
+std::string line_in_hand(const Interpreter& state) {
+    return loading(state) ? loaded_line(state) : running_line(state);
+}
+
 bool line_starts(const Interpreter& state, std::string_view word) {
-    return running_line(state).starts_with(word);
+    return line_in_hand(state).starts_with(word);
 }
 
 // The words after a line's command word, as the author typed them.
@@ -35,45 +63,62 @@ std::string written_name(std::string_view line, char after) {
     return first == std::string_view::npos ? "" : std::string(line.substr(first));
 }
 
+// A name a line gives a file: as the author wrote it (the words after `after`) and as the
+// command reads it, from `column` on.
+struct NameOnLine {
+    std::string written;
+    std::string read;
+    int column;
+};
+
 // "the text file 'X' was not found", and when the line's columns read another name than
 // the one written, both.
-std::string missing_file_words(const Interpreter& state, std::string_view kind, char after,
-                               int column) {
-    std::string line = running_line(state);
-    std::string written = written_name(line, after);
-    std::string words =
-        "the " + std::string(kind) + " " + quoted(state.search_name) + " was not found";
-    if (!written.empty() && written != state.search_name) {
-        words += " (the line names " + quoted(written) + ", but the name is read from column " +
-                 std::to_string(column) + " on: " + quoted(state.search_name) +
-                 "; is a blank too few or too many?)";
+std::string missing_file_words(const Interpreter& state, std::string_view kind,
+                               const NameOnLine& name) {
+    std::string words = "the " + std::string(kind) + " " + quoted(name.read) + " was not found";
+    if (!name.written.empty() && name.written != name.read) {
+        words += " (the line names " + quoted(name.written) +
+                 ", but the name is read from column " + std::to_string(name.column) +
+                 " on: " + quoted(name.read) + "; is a blank too few or too many?)";
     }
     return words + "; " + names_tried_in_words(state);
 }
 
+// A screen image is named by all that follows the line's first "=", or else the whole line.
+NameOnLine screen_image_name(const Interpreter& state) {
+    std::string line = running_line(state);
+    std::size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+        return {"", state.search_name, 1};
+    }
+    return {written_name(line, '='), state.search_name, static_cast<int>(equals) + 2};
+}
+
 std::string file_not_found(const Interpreter& state) {
     if (line_starts(state, ".tex")) {
-        return missing_file_words(state, "text file", ' ', 11);
+        return missing_file_words(state, "text file",
+                                  {written_name(running_line(state), ' '), state.search_name, 11});
     }
     if (line_starts(state, ".scr")) {
-        return "the screen image " + quoted(state.search_name) + " was not found; " +
-               names_tried_in_words(state);
+        return missing_file_words(state, "screen image", screen_image_name(state));
     }
-    bool program_opened = state.line_origins && !state.line_origins->files.empty();
-    if (loading(state) && !program_opened) {
-        return "the called program " + quoted(state.program_name) + " was not found; " +
-               names_tried_in_words(state);
+    if (program_unopened(state)) {
+        if (returning(state)) {
+            return missing_file_words(state, "program to return to", {"", state.program_name, 0});
+        }
+        return missing_file_words(state, "called program",
+                                  {written_name(state.line_text, ' '), state.program_name, 7});
     }
     if (loading(state)) {
-        return "the copied file " + quoted(state.search_name) + " was not found; " +
-               names_tried_in_words(state);
+        return missing_file_words(state, "copied file",
+                                  {written_name(loaded_line(state), ' '), state.search_name, 7});
     }
     return "a file was not found; " + names_tried_in_words(state);
 }
 
 // Whether a "<" on the line has no ">" after it.
 bool reference_left_open(const Interpreter& state) {
-    std::string line = running_line(state);
+    std::string line = line_in_hand(state);
     std::size_t opening = line.rfind('<');
     return opening != std::string::npos && line.find('>', opening) == std::string::npos;
 }
@@ -102,6 +147,33 @@ const auto causes = std::to_array<Cause>({
      [](const Interpreter&) {
          return text("a \"<\" with no \">\" after it: the variable's name is not closed");
      }},
+    {error::illegal_function_call, ".cal", nullptr,
+     [](const Interpreter&) {
+         return text("the .call line names no program: the name is read from column 7 on");
+     }},
+    {error::illegal_function_call, ".tex", nullptr,
+     [](const Interpreter&) {
+         return text("the .textfile line is too short to name a file: the name is read from "
+                     "column 11 on");
+     }},
+    {error::illegal_function_call, ".resp", nullptr,
+     [](const Interpreter&) {
+         return text("the .response line is too short to name a record sheet: the name is read "
+                     "from column 11 on");
+     }},
+    {error::illegal_function_call, ".<", nullptr,
+     [](const Interpreter&) {
+         return text("nothing follows the assignment's \">\": the value starts one character "
+                     "after it, as in .<name>=value");
+     }},
+    {error::illegal_function_call, ".def", loading,
+     [](const Interpreter&) {
+         return text("a .define line with no drill name after it, as the lesson loads");
+     }},
+    {error::illegal_function_call, ".cop", loading,
+     [](const Interpreter&) {
+         return text("a .copy line with no file name after it, as the lesson loads");
+     }},
     {error::illegal_function_call, ".pos", nullptr, outside_the_screen},
     {error::illegal_function_call, ".if ",
      [](const Interpreter& state) { return state.if_depth == deepest_block; },
@@ -117,10 +189,6 @@ const auto causes = std::to_array<Cause>({
      }},
     {error::illegal_function_call, ".sto", nullptr,
      [](const Interpreter&) { return text("the call stack file is damaged"); }},
-    {error::illegal_function_call, "", loading,
-     [](const Interpreter&) {
-         return text("a .define or .copy line with no name after it, as the lesson loads");
-     }},
     {error::illegal_function_call, "", nullptr,
      [](const Interpreter&) {
          return text("a value out of range (a count, a position, a colour or a mode)");
@@ -177,6 +245,24 @@ std::string cause_in_words(const Interpreter& state, int error) {
     return "error " + std::to_string(error) + " of the PC's file and number services";
 }
 
+// A stored line by its number in the file that holds it, and that file's name when it is not
+// the running line's.
+std::string line_in_words(const Interpreter& state, int number) {
+    const LineOrigins* origins = state.line_origins;
+    auto known = [&](int line) {
+        return origins && line >= 1 && line <= static_cast<int>(origins->lines.size());
+    };
+    if (!known(number) || !known(state.current_line)) {
+        return std::to_string(number);
+    }
+    const LineOrigins::Place& place = origins->lines[number - 1];
+    std::string words = std::to_string(place.line);
+    if (place.file != origins->lines[state.current_line - 1].file) {
+        words += " of " + origins->files[place.file];
+    }
+    return words;
+}
+
 // The name a language message looked for: the first reference on the line that names no
 // variable.
 std::string unknown_variable(const Interpreter& state) {
@@ -193,6 +279,18 @@ std::string unknown_variable(const Interpreter& state) {
         }
     }
     return "the variable's name is not valid";
+}
+
+// The skip that began at the running line stops at the first empty line after it.
+std::string skip_stop_in_words(const Interpreter& state) {
+    int stop = state.current_line + 1;
+    while (stop <= state.line_count() && !state.stored_line(stop).empty()) {
+        ++stop;
+    }
+    if (stop > state.line_count()) {
+        return "the lesson ends before the block's .enddo";
+    }
+    return "the empty line " + line_in_words(state, stop) + " inside the block stops the skip";
 }
 
 // Each language message by its fixed words, and the cause said plainly.
@@ -218,8 +316,8 @@ const auto message_causes =
              return text("an .end with no running drill to end");
          }},
         {"*** FATAL ERROR - NO .enddo FOUND FOR IF CLAUSE",
-         [](const Interpreter&, const std::vector<std::string>&) {
-             return text("the .if block has no .enddo after it");
+         [](const Interpreter& state, const std::vector<std::string>&) {
+             return "the skip over the block reaches no .enddo: " + skip_stop_in_words(state);
          }},
         {"** INVALID VARIABLE NAMED **",
          [](const Interpreter& state, const std::vector<std::string>&) {
@@ -238,38 +336,29 @@ const auto message_causes =
 } // namespace
 
 std::string place_in_words(const Interpreter& state) {
+    if (program_unopened(state)) {
+        // The line that asked for the program says where.
+        std::string asked =
+            (returning(state) ? "returning to " : "calling ") + quoted(state.program_name);
+        return state.asking_place.empty() ? asked : state.asking_place + ": " + asked;
+    }
+    if (!loading(state)) {
+        return place_of_line(state, state.current_line);
+    }
     const LineOrigins* origins = state.line_origins;
-    bool on_a_line = state.current_line >= 1; // a damaged call stack file can say otherwise
-    if (origins && !loading(state) && on_a_line &&
-        state.current_line <= static_cast<int>(origins->lines.size())) {
-        const LineOrigins::Place& place = origins->lines[state.current_line - 1];
-        return origins->files[place.file] + ", line " + std::to_string(place.line);
+    if (!origins) {
+        return state.program_file + ", as the lesson loads";
     }
-    if (origins && loading(state) && !origins->files.empty()) {
-        const LineOrigins::Place& place = origins->reading;
-        return origins->files[place.file] + ", line " + std::to_string(place.line) +
-               ", as the lesson loads";
-    }
-    if (loading(state)) {
-        // Nothing of the program has opened: the line that asked for it says where.
-        bool returning = state.line_text.starts_with(".sto");
-        return (returning ? "returning to " : "calling ") + quoted(state.program_name);
-    }
-    if (!on_a_line) {
-        return state.program_file;
-    }
-    return state.program_file + ", line " + std::to_string(state.current_line);
+    const LineOrigins::Place& place = origins->reading;
+    return origins->files[place.file] + ", line " + std::to_string(place.line) +
+           ", as the lesson loads";
 }
 
 std::string failure_diagnostic(const Interpreter& state, int error, const std::string& host_words) {
-    std::string line = running_line(state);
-    if (loading(state)) {
-        // The line the loader was reading, once the program has opened; before, the line
-        // that asked for the program.
-        const LineOrigins* origins = state.line_origins;
-        bool reading = origins && !origins->files.empty();
-        line = reading ? origins->reading_text : state.line_text;
-    }
+    // Before the program opens, the line that asked for it; as it loads, the loader's line.
+    std::string line = program_unopened(state)                ? state.line_text
+                       : loading(state) && state.line_origins ? state.line_origins->reading_text
+                                                              : running_line(state);
     std::string words = place_in_words(state) + ": ";
     if (!line.empty()) {
         words += "\"" + line + "\": ";

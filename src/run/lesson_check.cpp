@@ -1,11 +1,14 @@
 #include "run/lesson_check.hpp"
 
+#include "language/blocks.hpp"
 #include "language/counters.hpp"
 #include "language/drills.hpp"
 #include "language/file_search.hpp"
 #include "language/jumps.hpp"
 #include "language/screen_control.hpp"
 #include "language/text_lines.hpp"
+#include "language/variables.hpp"
+#include "machine/code_page.hpp"
 #include "machine/dos_file_store.hpp"
 #include "machine/failure.hpp"
 #include "machine/text.hpp"
@@ -71,8 +74,8 @@ std::vector<std::string> computed_names(std::string_view line) {
 
 class LessonChecker {
   public:
-    LessonChecker(FileStore& files, const MachineSettings& settings, std::string shown_folder)
-        : files_(files), settings_(settings), shown_folder_(std::move(shown_folder)) {}
+    LessonChecker(FileStore& files, const MachineSettings& settings, const HostName& host_name)
+        : files_(files), settings_(settings), host_name_(host_name) {}
 
     std::vector<Finding> check(const std::vector<std::string>& names) {
         called_.insert(names.begin(), names.end());
@@ -102,7 +105,7 @@ class LessonChecker {
 
   private:
     std::string shown(const std::string& name) const {
-        return shown_folder_.empty() ? name : shown_folder_ + "/" + name;
+        return host_name_ ? host_name_(name) : name;
     }
 
     void add(Program& program, int line, Severity severity, std::string code, std::string message,
@@ -206,7 +209,7 @@ class LessonChecker {
                 continue;
             }
             if (store[index].size() < 6) {
-                continue; // said by the line's own check
+                continue; // names no program: said by the line's own check
             }
             std::string name = without_first(store[index], 6);
             if (!called_.insert(name).second) {
@@ -388,6 +391,18 @@ class LessonChecker {
                 add(program, number, Severity::error, "response-too-short",
                     "the '.response' line is too short to hold a file name from column 11");
             }
+        } else if (word == ".cal") {
+            if (line.size() < 6) {
+                add(program, number, Severity::error, "call-without-name",
+                    "the '.call' line names no program from column 7: the run ends with error 5");
+            }
+        } else if (command.execute == execute_assignment) {
+            std::size_t close = line.find('>');
+            if (close != std::string::npos && close + 1 == line.size()) {
+                add(program, number, Severity::error, "assignment-without-value",
+                    "nothing follows the assignment's '>': the run ends with error 5 (the value "
+                    "starts one character after it, as in .<name>=value)");
+            }
         } else if (word == ".tex") {
             if (line.size() < 10) {
                 add(program, number, Severity::error, "textfile-too-short",
@@ -493,7 +508,10 @@ class LessonChecker {
         for (int number = 1; number <= state.line_count(); ++number) {
             const std::string& line = state.stored_line(number);
             open_blocks_[number] = static_cast<int>(open.size());
-            if (line.starts_with(".if")) {
+            // Outside a block only the .if command opens one; a skip counts every ".if" line.
+            bool opens =
+                open.empty() ? command_of(line).execute == execute_if : line.starts_with(".if");
+            if (opens) {
                 open.push_back(number);
                 if (open.size() == static_cast<std::size_t>(deepest_block) + 1) {
                     add(program, number, Severity::error, "blocks-too-deep",
@@ -627,7 +645,7 @@ class LessonChecker {
 
     FileStore& files_;
     const MachineSettings& settings_;
-    std::string shown_folder_;
+    const HostName& host_name_;
     NoKeysHost host_;
     std::vector<std::unique_ptr<Program>> programs_;
     std::set<std::string> called_;
@@ -639,25 +657,15 @@ class LessonChecker {
     std::vector<int> open_blocks_; // how many blocks are open before the line, as written
 };
 
+// The lesson's bytes as the characters the screen shows for them, so no control code is left
+// to escape.
 std::string json_text(std::string_view text) {
     std::string quoted = "\"";
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
+    for (char c : host_text_of(text)) {
         if (c == '"' || c == '\\') {
             quoted += '\\';
-            quoted += c;
-        } else if (byte < 0x20) {
-            static constexpr char hex[] = "0123456789abcdef";
-            quoted += "\\u00";
-            quoted += hex[byte >> 4];
-            quoted += hex[byte & 15];
-        } else if (byte >= 0x80) {
-            // lesson text is the PC's code page: each byte as the character of that number
-            quoted += static_cast<char>(0xC0 | byte >> 6);
-            quoted += static_cast<char>(0x80 | (byte & 0x3F));
-        } else {
-            quoted += c;
         }
+        quoted += c;
     }
     return quoted + "\"";
 }
@@ -669,8 +677,8 @@ std::string_view severity_word(Severity severity) {
 
 std::vector<Finding> check_lessons(FileStore& files, const MachineSettings& settings,
                                    const std::vector<std::string>& programs,
-                                   const std::string& shown_folder) {
-    return LessonChecker(files, settings, shown_folder).check(programs);
+                                   const HostName& host_name) {
+    return LessonChecker(files, settings, host_name).check(programs);
 }
 
 std::string finding_line(const Finding& finding) {
@@ -681,7 +689,8 @@ std::string finding_line(const Finding& finding) {
             place += ":" + std::to_string(finding.column);
         }
     }
-    return place + ": " + std::string(severity_word(finding.severity)) + ": " + finding.message;
+    return host_text_of(place + ": " + std::string(severity_word(finding.severity)) + ": " +
+                        finding.message);
 }
 
 std::string finding_json(const Finding& finding) {
@@ -697,12 +706,18 @@ std::string finding_json(const Finding& finding) {
 }
 
 int run_lesson_check(const std::vector<std::string>& programs, const CheckOptions& options,
-                     const MachineSettings& settings, std::ostream& out) {
-    DosFileStore files;
+                     const MachineSettings& settings, DosFileStore& files, std::ostream& out) {
+    auto host_name = [&files](const std::string& opened_name) {
+        try {
+            return files.host_path(opened_name).string();
+        } catch (const Failure&) {
+            return opened_name; // no host path: a drive that is not there
+        }
+    };
     std::set<std::string> said; // a program checked by name and again through a call says once
     bool any_error = false;
     bool any_warning = false;
-    for (const Finding& finding : check_lessons(files, settings, programs)) {
+    for (const Finding& finding : check_lessons(files, settings, programs, host_name)) {
         std::string text = options.json ? finding_json(finding) : finding_line(finding);
         if (!said.insert(text).second) {
             continue;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "machine/dos_file_store.hpp"
 #include "machine/file_store.hpp"
 #include "machine/machine.hpp"
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -24,11 +26,12 @@ struct Finding {
 
 // Loads each program as a run would, on `files` with the machine's PATH, and every program
 // its ".cal" lines name (each once), and says what would fail or surprise as it runs. No line
-// runs; no key is asked for. Files are named in the findings as the run opened them, with
-// `shown_folder` before them when it is given.
+// runs; no key is asked for. Files are named in the findings by `host_name` of the name that
+// opened them (the host path, for an editor to open), or as opened when it is not given.
+using HostName = std::function<std::string(const std::string& opened_name)>;
 std::vector<Finding> check_lessons(FileStore& files, const MachineSettings& settings,
                                    const std::vector<std::string>& programs,
-                                   const std::string& shown_folder = "");
+                                   const HostName& host_name = {});
 
 // "FILE:LINE: error: MESSAGE", or with the column after the line when known.
 std::string finding_line(const Finding& finding);
@@ -41,10 +44,10 @@ struct CheckOptions {
 };
 
 // `tovek --check`: the programs checked together (a called program knows its callers'
-// variables) on the host's files, found from the current folder as a run started here finds
-// them; the findings written to `out`. The exit status: 0 clean (or warnings only), 1 for an error
-// (or, strict, any finding).
+// variables) on the host's files (with the drives a run would have mounted), found from the
+// current folder as a run started here finds them; the findings written to `out`. The exit status:
+// 0 clean (or warnings only), 1 for an error (or, strict, any finding).
 int run_lesson_check(const std::vector<std::string>& programs, const CheckOptions& options,
-                     const MachineSettings& settings, std::ostream& out);
+                     const MachineSettings& settings, DosFileStore& files, std::ostream& out);
 
 } // namespace tovek

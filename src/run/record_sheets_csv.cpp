@@ -2,6 +2,8 @@
 
 #include "machine/code_page.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -256,11 +258,13 @@ int run_records_csv(const std::vector<std::string>& sheets, std::ostream& out,
     bool said = false;
     out << records_csv_header() << "\r\n";
     for (const std::string& name : sheets) {
+        errno = 0;
         std::ifstream file(name, std::ios::binary);
         std::ostringstream text;
         text << file.rdbuf();
         if (!file) {
-            problems << name << ": cannot be read\n";
+            problems << "tovek: cannot read " << name << ": "
+                     << (errno != 0 ? std::strerror(errno) : "not a readable file") << "\n";
             said = true;
             continue;
         }
@@ -270,7 +274,7 @@ int run_records_csv(const std::vector<std::string>& sheets, std::ostream& out,
         }
         for (const DamagedRecord& damaged : sheet.damaged) {
             problems << name << ":" << damaged.line
-                     << ": damaged record skipped: " << damaged.problem << "\n";
+                     << ": damaged record skipped: " << host_text_of(damaged.problem) << "\n";
             said = true;
         }
     }

@@ -1,7 +1,10 @@
 #include "run/run_loop.hpp"
 
+#include "language/counters.hpp"
+#include "language/jumps.hpp"
 #include "language/text_lines.hpp"
 #include "machine/failure.hpp"
+#include "run/decoding.hpp"
 #include "run/start_up.hpp"
 
 #include <algorithm>
@@ -15,9 +18,10 @@ namespace {
 constexpr uint64_t lines_between_checks = 256;
 constexpr std::chrono::milliseconds display_interval{40};
 
-constexpr DecodedLine past_the_last_line{.execute = execute_empty_line};
-
-void look_up_from_the_lines(Interpreter& state) {
+// Once `state.next_limit_check` lines have run; gives the number of lines to run before the
+// next look-up.
+[[gnu::cold, gnu::noinline]] uint64_t look_up_from_the_lines(Interpreter& state) {
+    state.steps_run = state.next_limit_check;
     Host& host = state.machine.host;
     if (host.stop_requested()) {
         end_run(state, RunStatus::interrupted);
@@ -34,18 +38,33 @@ void look_up_from_the_lines(Interpreter& state) {
     if (state.max_steps != 0) {
         state.next_limit_check = std::min(state.next_limit_check, state.max_steps);
     }
+    return state.next_limit_check - state.steps_run;
 }
 
 // A decoded line is run without fetching its text; should it fail, the report shows it all the
 // same. (A line read as it runs has its text already, and a call may have replaced the
 // program since.)
 int run_line(Interpreter& state, const DecodedLine& line, int number) {
+    const bool read_as_it_runs = line.read_as_it_runs != nullptr;
     try {
         return line.execute(state, line, number);
     } catch (const Failure&) {
-        if (!line.read_as_it_runs) {
+        if (!read_as_it_runs) {
             state.line_text = state.stored_line(state.current_line);
         }
+        throw;
+    }
+}
+
+// The same for a line at a place of its own, whose executor is known here and never reads the
+// line as it runs.
+template <Executor execute>
+[[gnu::always_inline]] inline int run_placed(Interpreter& state, const DecodedLine& line,
+                                             int number) {
+    try {
+        return execute(state, line, number);
+    } catch (const Failure&) {
+        state.line_text = state.stored_line(state.current_line);
         throw;
     }
 }
@@ -70,27 +89,107 @@ int run_as_written(Interpreter& state, const DecodedLine& line, int number) {
     return next;
 }
 
-// Between the lines the line number and the count of lines run are kept in registers: the
-// state is given the line number before each line and the count before each look-up.
+// Each place ends by going straight to the place of the line that runs next: a jump from every
+// place's end, which the processor learns to foresee place by place, where a single jump for
+// every line could not be foreseen. A line at a place of its own goes on to a stored line or
+// to the one past the end (see `decode_program`), so only a line run through its executor has
+// its next line number checked. Between the lines the line number and the lines left before
+// the next look-up are kept in registers; the state is given the line number before each
+// line.
 void run_lesson(Interpreter& state) {
+    // In the order of `LinePlace`.
+    static const void* const places[] = {
+        &&through_executor,
+        &&increase,
+        &&decrease,
+        &&jump,
+        &&computed_jump,
+        &&passed_over,
+        &&text,
+        &&increase_then_computed_jump,
+        &&decrease_then_computed_jump,
+        &&jump_onto_jump,
+    };
+    static_assert(sizeof places / sizeof places[0] == line_place_count);
+    const DecodedLine* lines = state.decoded_lines.data();
+    std::size_t past_the_end = state.decoded_lines.size() - 1;
+    const DecodedLine* line = nullptr;
     int number = state.current_line;
-    uint64_t steps = state.steps_run;
-    uint64_t next_check = state.next_limit_check;
-    for (;;) {
-        state.current_line = number;
-        if (steps == next_check) [[unlikely]] {
-            state.steps_run = steps;
-            look_up_from_the_lines(state);
-            next_check = state.next_limit_check;
-        }
-        ++steps;
-        const std::size_t at = static_cast<std::size_t>(number - 1);
-        const DecodedLine* line = &past_the_last_line;
-        if (at < state.decoded_lines.size()) [[likely]] {
-            line = &state.decoded_lines[at];
-        }
-        number = run_line(state, *line, number);
+    auto left = static_cast<int64_t>(state.next_limit_check - state.steps_run);
+
+// Counts the line about to run, and looks up from the lines when it is time.
+#define TOVEK_LINE_BEGINS()                                                                        \
+    if (--left < 0) [[unlikely]] {                                                                 \
+        left = static_cast<int64_t>(look_up_from_the_lines(state)) - 1;                            \
+    }                                                                                              \
+    state.current_line = number
+// On to line `number`, which is stored or the one past the end, at its place.
+#define TOVEK_NEXT_LINE()                                                                          \
+    do {                                                                                           \
+        TOVEK_LINE_BEGINS();                                                                       \
+        line = &lines[number - 1];                                                                 \
+        goto* places[static_cast<uint8_t>(line->place)];                                           \
+    } while (false)
+// On to line `number`, which is stored and has that place.
+#define TOVEK_STRAIGHT_TO(place)                                                                   \
+    do {                                                                                           \
+        TOVEK_LINE_BEGINS();                                                                       \
+        line = &lines[number - 1];                                                                 \
+        goto place;                                                                                \
+    } while (false)
+// On to the line after, which has that place.
+#define TOVEK_STRAIGHT_ON_TO(place)                                                                \
+    do {                                                                                           \
+        TOVEK_LINE_BEGINS();                                                                       \
+        ++line;                                                                                    \
+        goto place;                                                                                \
+    } while (false)
+
+    TOVEK_NEXT_LINE();
+through_executor:
+    number = run_line(state, *line, number);
+    // A call or a return may have put another program in memory. Any line number that is
+    // not stored reads as the empty line past the end.
+    lines = state.decoded_lines.data();
+    past_the_end = state.decoded_lines.size() - 1;
+    if (static_cast<std::size_t>(number - 1) > past_the_end) {
+        TOVEK_LINE_BEGINS();
+        line = &lines[past_the_end];
+        goto through_executor;
     }
+    TOVEK_NEXT_LINE();
+increase:
+    number = run_placed<execute_inc>(state, *line, number);
+    TOVEK_NEXT_LINE();
+decrease:
+    number = run_placed<execute_dec>(state, *line, number);
+    TOVEK_NEXT_LINE();
+jump:
+    number = run_placed<execute_got>(state, *line, number);
+    TOVEK_NEXT_LINE();
+computed_jump:
+    number = run_placed<execute_computed_got>(state, *line, number);
+    TOVEK_NEXT_LINE();
+passed_over:
+    number = run_placed<execute_label>(state, *line, number);
+    TOVEK_NEXT_LINE();
+text:
+    number = run_placed<execute_text_line>(state, *line, number);
+    TOVEK_NEXT_LINE();
+increase_then_computed_jump:
+    number = run_placed<execute_inc>(state, *line, number);
+    TOVEK_STRAIGHT_ON_TO(computed_jump);
+decrease_then_computed_jump:
+    number = run_placed<execute_dec>(state, *line, number);
+    TOVEK_STRAIGHT_ON_TO(computed_jump);
+jump_onto_jump:
+    number = run_placed<execute_got>(state, *line, number);
+    TOVEK_STRAIGHT_TO(jump);
+
+#undef TOVEK_STRAIGHT_ON_TO
+#undef TOVEK_STRAIGHT_TO
+#undef TOVEK_NEXT_LINE
+#undef TOVEK_LINE_BEGINS
 }
 
 } // namespace tovek

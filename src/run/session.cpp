@@ -13,6 +13,7 @@
 #include <fstream>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -68,27 +69,34 @@ std::string unmapped_in_words(const UnmappedInFile& unmapped) {
         return where + "the byte " + hexadecimal(static_cast<uint8_t>(unmapped.character[0]), 2) +
                "h is no UTF-8 and reads as '?'";
     }
-    return where + "'" + unmapped.character + "' (U+" + hexadecimal(code, code > 0xFFFF ? 6 : 4) +
+    int digits = 4; // as Unicode writes them: at least four, no more than the code needs
+    while (digits < 6 && (code >> (4 * digits)) != 0) {
+        ++digits;
+    }
+    return where + "'" + unmapped.character + "' (U+" + hexadecimal(code, digits) +
            ") has no code in code page 437 and reads as '?'";
 }
 
-// What went wrong in the lesson comes first, then how the run ended.
+// What went wrong in the lesson comes first, then how the run ended; all of it as the host's
+// terminal can show it, since it quotes the lesson's own bytes.
 RunResult with_diagnostics(Interpreter& state, RunResult result) {
     if (!state.language_message.empty()) {
         state.diagnostics.push_back(message_diagnostic(state));
     }
     std::vector<UnmappedInFile> unmapped = state.machine.channels.take_unmapped_characters();
-    if (state.quiet || (state.diagnostics.empty() && unmapped.empty())) {
-        return result;
-    }
     RunResult said{result.status, ""};
-    for (const UnmappedInFile& character : unmapped) {
-        add_message(said, unmapped_in_words(character));
+    if (!state.quiet) {
+        for (const UnmappedInFile& character : unmapped) {
+            add_message(said, host_text_of(unmapped_in_words(character)));
+        }
+        for (const std::string& diagnostic : state.diagnostics) {
+            add_message(said, host_text_of(diagnostic));
+        }
     }
-    for (const std::string& diagnostic : state.diagnostics) {
-        add_message(said, diagnostic);
+    std::istringstream ending(result.message);
+    for (std::string line; std::getline(ending, line);) {
+        add_message(said, host_text_of(line));
     }
-    add_message(said, result.message);
     return said;
 }
 
@@ -134,6 +142,9 @@ RunResult run_protected(Interpreter& state) {
     } catch (const RunEnded& end) {
         result = result_of(end);
     } catch (const std::exception& unexpected) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+        throw; // a fault of tovek's own is the fuzzer's finding
+#endif
         // A fault of tovek's own, not of the lesson: said first and plainly, files closed.
         close_files_on_the_way_out(state);
         if (own_origins) {
@@ -162,15 +173,23 @@ RunResult run_session(Host& front_end_host, FileStore& files, const SessionOptio
     state.read_lines_as_written = options.read_lines_as_written;
     state.quiet = options.quiet;
     std::ofstream trace;
+    std::string trace_problem; // the host's reason, when the file cannot be had at all
     if (options.trace_file) {
         trace.open(*options.trace_file, std::ios::binary);
+        if (!trace) {
+            trace_problem = std::strerror(errno);
+        }
         state.trace = &trace;
     }
     RunResult result = run_protected(state);
     host.run_over(result);
     write_outputs(machine.screen, options, result);
     if (options.trace_file && !trace.flush()) {
-        note_output_problem(result, "cannot write the trace " + *options.trace_file);
+        if (trace_problem.empty()) {
+            trace_problem = std::strerror(errno);
+        }
+        note_output_problem(result,
+                            "cannot write the trace " + *options.trace_file + ": " + trace_problem);
     }
     return result;
 }

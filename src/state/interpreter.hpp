@@ -46,6 +46,8 @@ constexpr int deepest_block = 10;
 
 struct Interpreter;
 struct DecodedLine;
+// Where the run loop runs a decoded line (run/decoding.hpp has them).
+enum class LinePlace : uint8_t;
 
 // What a line does, with what was read from it (see `DecodedLine`); gives the number of the
 // line that runs next. `number` is the line's own, as in `state.current_line`, handed over so
@@ -74,7 +76,8 @@ struct Command {
 // A stored line as read once after the load: the executor of its command and its operands.
 // A line whose operands depend on the run keeps its command in `read_as_it_runs` and the run's
 // reading of it as its executor: it is fetched into `line_text` and read again each time it
-// runs.
+// runs. `place` says where in the run loop the executor runs: the commonest lines have places
+// of their own, where the executor's code is written out.
 struct DecodedLine {
     static constexpr int no_target = -1; // a name that no label bears
     static constexpr int next_line = 0;  // an empty name that no label bears
@@ -88,6 +91,7 @@ struct DecodedLine {
     // A computed jump's targets in `jump_choices`, or a text line's pieces in `text_pieces`.
     uint32_t first_part = 0;
     uint32_t part_count = 0;
+    LinePlace place{}; // through `execute`, unless the loop has a place for it
 };
 
 // Where the stored lines of a program came from: the file and its line, counted from 1, for
@@ -126,10 +130,12 @@ struct Interpreter {
     std::vector<TableEntry> label_table;
     std::vector<TableEntry> drill_table;
     int file_channel = 1;
-    std::vector<DecodedLine> decoded_lines; // line n is decoded_lines[n - 1]
-    std::vector<int> jump_choices;          // the targets of computed jumps, list by list
-    std::vector<TextPiece> text_pieces;     // the pieces of decoded text lines, line by line
-    LineOrigins* line_origins = nullptr;    // filled by the loader when set
+    // Line n is decoded_lines[n - 1]; after the last, the empty line that every line past the
+    // end reads as.
+    std::vector<DecodedLine> decoded_lines;
+    std::vector<int> jump_choices;       // the targets of computed jumps, list by list
+    std::vector<TextPiece> text_pieces;  // the pieces of decoded text lines, line by line
+    LineOrigins* line_origins = nullptr; // filled by the loader when set
     // A run that is followed: each line's record goes to `trace`, and its own executor waits
     // in `traced_executors` behind the one that writes the record.
     std::ostream* trace = nullptr;
@@ -178,6 +184,9 @@ struct Interpreter {
     // over, unless the run is to be quiet.
     std::vector<std::string> diagnostics;
     bool quiet = false;
+    // Where the .call or the return that asks for the next program stands, for those words
+    // should that program not be found.
+    std::string asking_place;
     // The pieces of the language message that ended the run, if one did.
     std::vector<std::string> language_message;
 
@@ -193,6 +202,11 @@ struct Interpreter {
     // Any line past the end reads as empty text.
     const std::string& stored_line(int number) const;
 };
+
+// Where stored line `number` came from, as "FILE, line N": the file that held it, when the
+// origins of the lines are kept, else the program. A number that names no line of the program
+// (as a damaged call stack file can leave it) names the program alone.
+std::string place_of_line(const Interpreter& state, int number);
 
 // Closes every file as the run ends; a failure to close one is let go.
 void close_files_on_the_way_out(Interpreter& state);

@@ -44,6 +44,9 @@ expect_status 0 "$tovek" --check warn.tvk
 expect_status 1 "$tovek" --check --strict warn.tvk
 expect_status 1 "$tovek" --check clean.tvk error.tvk
 expect_status 1 "$tovek" --check missing.tvk
+mkdir drive_x && printf 'in the drive\n' > drive_x/PART.TVK && printf '.call X:PART.TVK\n' > mounted.tvk
+expect_status 0 "$tovek" --check --mount=X:drive_x mounted.tvk # the drives a run would have
+expect_status 1 "$tovek" --check mounted.tvk
 expect_status 2 "$tovek" --check
 expect_status 2 "$tovek" --strict clean.tvk
 expect_status 2 "$tovek" --json clean.tvk
@@ -56,5 +59,16 @@ printf '%s\n' "warn.tvk:1: warning: '.acept' is no command word: the line is sho
 "$tovek" --check --json warn.tvk > out
 printf '%s\n' '{"file":"warn.tvk","line":1,"severity":"warning","code":"unknown-command","message":"'"'"'.acept'"'"' is no command word: the line is shown as text"}' |
     diff - out > /dev/null || fail "JSON findings: $(cat out)"
+
+# Files are named by the host paths that opened, for an editor to open: a copied file and a
+# program named the DOS way, in a folder of another letter case.
+mkdir -p Sub
+printf '.copy sub\\part.txt\n' > top.tvk
+printf 'hi\n.acept\n' > Sub/part.txt
+printf '.acept\n' > Sub/PP.TVK
+"$tovek" --check top.tvk 'sub\pp.tvk' > out
+printf '%s\n' "Sub/part.txt:2: warning: '.acept' is no command word: the line is shown as text" \
+    "Sub/PP.TVK:1: warning: '.acept' is no command word: the line is shown as text" |
+    diff - out > /dev/null || fail "host paths: $(cat out)"
 
 exit $failed

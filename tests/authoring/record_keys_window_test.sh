@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # --record-keys in the window interface (under Xvfb): the keys typed into the window, replayed
-# headless from the recording, end with the same screen and status. Exits 77 (skipped) when
-# Xvfb or xdotool is missing.
+# headless from the recording, end with the same screen and status. A missing tool fails the
+# test, as in the window's own tests.
 #   record_keys_window_test.sh TOVEK
 set -u
 for tool in Xvfb xdotool; do
     command -v "$tool" > /dev/null 2>&1 || {
-        echo "$tool is not installed: skipped"
-        exit 77
+        echo "FAIL: $tool is not installed"
+        exit 1
     }
 done
 tovek=$(realpath "$1")

@@ -30,7 +30,7 @@ head -n 16 SHEET.TXT > GOOD.TXT
 [ "$(wc -l < out.csv)" = 5 ] || fail "two sheets of two records: $(cat out.csv)"
 
 "$tovek" --records MISSING.TXT > /dev/null 2> err
-[ $? = 1 ] && grep -q "^MISSING.TXT: cannot be read" err || fail "a missing sheet: $(cat err)"
+[ $? = 1 ] && grep -q "^tovek: cannot read MISSING.TXT: No such file or directory" err || fail "a missing sheet: $(cat err)"
 "$tovek" --records > /dev/null 2>&1
 [ $? = 2 ] || fail "--records without a sheet is a usage error"
 "$tovek" --records --check GOOD.TXT > /dev/null 2>&1

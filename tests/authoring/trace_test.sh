@@ -20,6 +20,6 @@ diff expected run.trace > /dev/null || fail "trace: $(diff expected run.trace)"
 
 printf 'Ann\nyes\n' | "$tovek" --headless --trace=/nonexistent/run.trace run.tvk > /dev/null 2> err
 status=$?
-[ "$status" = 1 ] && grep -q "cannot write the trace /nonexistent/run.trace" err ||
+[ "$status" = 1 ] && grep -q "cannot write the trace /nonexistent/run.trace: No such file or directory" err ||
     fail "an unwritable trace gave $status: $(cat err)"
 exit $failed

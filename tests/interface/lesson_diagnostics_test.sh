@@ -36,8 +36,8 @@ tovek: lesson.tvk, line 1: \".call lesson.tvk\": error 67, calls nested too deep
 tovek: lesson.tvk, line 2: \".mark\": error 76, a folder on the way to the file does not exist (\$RUN/nodir/SHEET.TXT: No such file or directory)"
     "empty_copied_file|1||.copy empty.txt\r\n|empty.txt=
 tovek: empty.txt, line 1, as the lesson loads: error 62, the file is empty: it holds no line at all"
-    "called_program_missing|1||.call nothere\r\n|
-tovek: calling 'nothere': \".call nothere\": error 53, the called program 'nothere' was not found; tried nothere (\$RUN/nothere), nothere.TVK (\$RUN/nothere.TVK), \$RUN/one\\nothere (\$RUN/one/nothere), \$RUN/one\\nothere.TVK (\$RUN/one/nothere.TVK), \$RUN/two\\nothere (\$RUN/two/nothere), \$RUN/two\\nothere.TVK (\$RUN/two/nothere.TVK)"
+    "called_program_missing|1||%% comment\r\n.call nothere\r\n|
+tovek: lesson.tvk, line 2: calling 'nothere': \".call nothere\": error 53, the called program 'nothere' was not found; tried nothere (\$RUN/nothere), nothere.TVK (\$RUN/nothere.TVK), \$RUN/one\\nothere (\$RUN/one/nothere), \$RUN/one\\nothere.TVK (\$RUN/one/nothere.TVK), \$RUN/two\\nothere (\$RUN/two/nothere), \$RUN/two\\nothere.TVK (\$RUN/two/nothere.TVK)"
     "copied_file_missing_in_a_called_program|1||.call B\r\n|B.TVK=in B\r\n.copy gone.txt\r\n
 tovek: B.TVK, line 2, as the lesson loads: \".copy gone.txt\": error 53, the copied file 'gone.txt' was not found; tried gone.txt (\$RUN/gone.txt), \$RUN/one\\gone.txt (\$RUN/one/gone.txt), \$RUN/two\\gone.txt (\$RUN/two/gone.txt)"
     "failure_in_a_called_program_names_it|1||.call B\r\n|B.TVK=%% called\r\nin B\r\n.pos (1,81)\r\n
@@ -56,6 +56,32 @@ tovek: lesson.tvk, line 1: \"Hello <name>\": no variable is named 'name' (names 
 tovek: lesson.tvk, line 1: \".mode=WIDE\": no display mode is named 'WIDE'"
     "end_without_define|1||.end\r\n|
 tovek: lesson.tvk, line 1: \".end\": an .end with no running drill to end"
+    "lesson_bytes_as_the_screen_shows_them|1|--encoding=cp437|.goto x\033[31m caf\202\r\n|
+tovek: lesson.tvk, line 1: \".goto x←[31m café\": no label is named 'x←[31m café' (names count letter case and blanks)"
+    "reference_left_open_as_the_lesson_loads|1||first\r\n.acc <name\r\n|
+tovek: lesson.tvk, line 2, as the lesson loads: \".acc <name\": error 5, a \"<\" with no \">\" after it: the variable's name is not closed"
+    "define_without_a_name_as_the_lesson_loads|1||.define\r\n|
+tovek: lesson.tvk, line 1, as the lesson loads: \".define\": error 5, a .define line with no drill name after it, as the lesson loads"
+    "skip_stopped_by_an_empty_line|1||.if score(1),5\r\nx\r\n\r\ny\r\n.enddo\r\n|
+tovek: lesson.tvk, line 1: \".if score(1),5\": the skip over the block reaches no .enddo: the empty line 3 inside the block stops the skip"
+    "skip_from_an_else_runs_off_the_end|1||.inc (1),1\r\n.if score(1)\r\nyes\r\n.else\r\nno\r\n|
+tovek: lesson.tvk, line 4: \".else\": the skip over the block reaches no .enddo: the lesson ends before the block's .enddo"
+    "call_names_no_program|1||.call\r\n|
+tovek: lesson.tvk, line 1: \".call\": error 5, the .call line names no program: the name is read from column 7 on"
+    "textfile_too_short|1||.tex\r\n|
+tovek: lesson.tvk, line 1: \".tex\": error 5, the .textfile line is too short to name a file: the name is read from column 11 on"
+    "response_too_short|1||.response\r\n|
+tovek: lesson.tvk, line 1: \".response\": error 5, the .response line is too short to name a record sheet: the name is read from column 11 on"
+    "assignment_without_value|1||.<a>\r\n|
+tovek: lesson.tvk, line 1: \".<a>\": error 5, nothing follows the assignment's \">\": the value starts one character after it, as in .<name>=value"
+    "copied_file_name_read_from_its_column|1||.copy  part.txt\r\n|part.txt=x\r\n
+tovek: lesson.tvk, line 1, as the lesson loads: \".copy  part.txt\": error 53, the copied file ' part.txt' was not found (the line names 'part.txt', but the name is read from column 7 on: ' part.txt'; is a blank too few or too many?); tried  part.txt (\$RUN/ part.txt), \$RUN/one\\ part.txt (\$RUN/one/ part.txt), \$RUN/two\\ part.txt (\$RUN/two/ part.txt)"
+    "called_program_name_read_from_its_column|1||.call  C\r\n|C.TVK=x\r\n
+tovek: lesson.tvk, line 1: calling ' C': \".call  C\": error 53, the called program ' C' was not found (the line names 'C', but the name is read from column 7 on: ' C'; is a blank too few or too many?); tried  C (\$RUN/ C),  C.TVK (\$RUN/ C.TVK), \$RUN/one\\ C (\$RUN/one/ C), \$RUN/one\\ C.TVK (\$RUN/one/ C.TVK), \$RUN/two\\ C (\$RUN/two/ C), \$RUN/two\\ C.TVK (\$RUN/two/ C.TVK)"
+    "screen_image_name_read_from_its_column|1||.scr= S.SCR\r\n|S.SCR=x
+tovek: lesson.tvk, line 1: \".scr= S.SCR\": error 53, the screen image ' S.SCR' was not found (the line names 'S.SCR', but the name is read from column 6 on: ' S.SCR'; is a blank too few or too many?); tried  S.SCR (\$RUN/ S.SCR), \$RUN/one\\ S.SCR (\$RUN/one/ S.SCR), \$RUN/two\\ S.SCR (\$RUN/two/ S.SCR)"
+    "character_without_a_code|0||caf\303\251 \360\237\230\200\r\n|
+tovek: lesson.tvk, line 1: '😀' (U+1F600) has no code in code page 437 and reads as '?'"
     "quiet_says_nothing|1|--quiet|.pos (99,1)\r\n|"
     "quiet_and_a_missing_text_file|1|-q|.tex      x.txt\r\n|"
 )

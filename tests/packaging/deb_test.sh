@@ -31,7 +31,8 @@ dpkg-deb --contents "$deb" | awk '{ print $NF }' > "$work/contents"
 for file in ./usr/bin/tovek ./usr/share/man/man1/tovek.1.gz ./usr/share/man/man5/tovek-lesson.5.gz \
     ./usr/share/applications/tovek.desktop ./usr/share/mime/packages/tovek-lesson.xml \
     ./usr/share/bash-completion/completions/tovek ./usr/share/doc/tovek/copyright \
-    ./usr/share/doc/tovek/changelog.Debian.gz ./usr/share/doc/tovek/examples/tour.tvk; do
+    ./usr/share/doc/tovek/changelog.Debian.gz ./usr/share/doc/tovek/examples/tour.tvk \
+    ./usr/lib/tovek/tovek-pictures.so ./usr/lib/tovek/tovek-terminal.so; do
     grep -qxF "$file" "$work/contents" || { echo "--- the package lacks $file"; failed=1; }
 done
 if [ -f "$build/tovek-window.so" ]; then

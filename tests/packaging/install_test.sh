@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # make install's tree, into a temporary DESTDIR: every file in its place, the installed binary
 # runs the tour headless from a copy of the installed examples and prints the project's
-# version, it finds its window module in ../lib/tovek, and the uninstall step (make
-# uninstall's, with the same DESTDIR) leaves nothing.
+# version, it finds its modules (pictures, terminal, window) in ../lib/tovek, and the uninstall
+# step (make uninstall's, with the same DESTDIR) leaves nothing.
 #   install_test.sh BUILD_DIR VERSION
 set -u
 build=$(realpath "$1")
@@ -29,7 +29,8 @@ expected=(bin/tovek share/man/man1/tovek.1.gz share/man/man5/tovek-lesson.5.gz
     share/vim/vimfiles/syntax/tovek.vim share/tovek/tovek.tmLanguage.json share/tovek/package.json
     share/doc/tovek/copyright share/doc/tovek/changelog.Debian.gz
     share/doc/tovek/examples/tour.tvk share/doc/tovek/examples/tour-part.tvk
-    share/doc/tovek/examples/tour-notes.txt share/doc/tovek/examples/tour.scr)
+    share/doc/tovek/examples/tour-notes.txt share/doc/tovek/examples/tour.scr
+    lib/tovek/tovek-pictures.so lib/tovek/tovek-terminal.so)
 window=no
 [ -f "$build/tovek-window.so" ] && window=yes && expected+=(lib/tovek/tovek-window.so)
 for file in "${expected[@]}"; do
@@ -51,16 +52,26 @@ cp -r "$installed/share/doc/tovek/examples" "$work/tour/"
     cd "$work/tour" || exit 1
     printf 'Ann\n\n\nAnn\ngreen\n6\nmars\nyes\nN\nx' |
         TOVEK_PATH="" "$tovek" --headless --clock="06-15-2026 09:30:00" --dump-screen=screen.txt \
-            examples/tour.tvk > transcript.txt 2> errors.txt
+            --screenshot=screen.png examples/tour.tvk > transcript.txt 2> errors.txt
     status=$?
     [ "$status" = 0 ] || { echo "--- the tour ended with status $status"; cat errors.txt; exit 1; }
     grep -q "Thank-you for using TOVEK" screen.txt || { echo "--- no thank-you at the tour's end"; exit 1; }
+    [ "$(head -c 8 screen.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+        { echo "--- no PNG screenshot: the pictures module was not found"; exit 1; }
     cmp -s "$root/tests/tour/expected-record.txt" examples/tour-record.txt ||
         { echo "--- the tour's record sheet differs"; exit 1; }
 ) || failed=1
 
-# The module is looked for beside the program, then in ../lib/tovek: with no display to open,
-# whatever the module says, it is not that it cannot be loaded.
+# The modules are looked for beside the program, then in ../lib/tovek. On a terminal that
+# cannot place the cursor the terminal module says so; with no display to open, whatever the
+# window module says, it is not that it cannot be loaded.
+TERM=dumb script -qec "'$tovek' --interface=terminal '$work/tour/examples/tour.tvk'" /dev/null \
+    < /dev/null > "$work/terminal.txt" 2>&1
+if ! grep -q 'cannot show the lesson' "$work/terminal.txt"; then
+    echo "--- the installed tovek did not run its terminal module:"
+    cat "$work/terminal.txt"
+    failed=1
+fi
 if [ "$window" = yes ]; then
     env -u DISPLAY -u WAYLAND_DISPLAY "$tovek" --interface=window "$work/tour/examples/tour.tvk" \
         < /dev/null > /dev/null 2> "$work/window.txt"

@@ -36,5 +36,23 @@ TEST(PlaceInWords, LineOfTheStoreOrTheProgramAlone) {
     }
 }
 
+// Before a called program or the one to return to has opened, the words name the line that
+// asked for it, kept as the call or the return began.
+TEST(PlaceInWords, AProgramNotYetOpenedIsNamedAfterTheLineThatAskedForIt) {
+    ScriptedHost host;
+    MemoryFileStore disk;
+    Machine machine{host, disk, MachineSettings{}};
+    Interpreter state{machine};
+    LineOrigins origins; // a new program's: nothing has opened
+    state.line_origins = &origins;
+    state.program_name = "PART2";
+    state.asking_place = "PARTS.INC, line 7";
+    state.line_text = ".call PART2";
+    EXPECT_EQ(place_in_words(state), "PARTS.INC, line 7: calling 'PART2'");
+    state.current_line = 4; // a return has the caller's line back already
+    state.line_text = ".stop";
+    EXPECT_EQ(place_in_words(state), "PARTS.INC, line 7: returning to 'PART2'");
+}
+
 } // namespace
 } // namespace tovek

@@ -81,6 +81,15 @@ TEST(LessonCheckTest, BlocksOpenAndCloseAsTheSkipCountsThem) {
          "hi\n.if score(1)\nyes\n\nmore\n.enddo\n",
          {"L.TVK:4: error: an empty line inside the block opened at line 2: a skip stops here "
           "with NO .enddo FOUND FOR IF CLAUSE"}},
+        {"lines that start with .if but are no .if command are text and open no block",
+         ".if(1)\nhello\n.ifx score\n.if\n",
+         {"L.TVK:1: warning: '.if(1)' is no command word: the line is shown as text",
+          "L.TVK:3: warning: '.ifx' is no command word: the line is shown as text",
+          "L.TVK:4: warning: '.if' is no command word: the line is shown as text"}},
+        {"inside a block the skip counts them all the same",
+         ".if score(1)\n.ifx\n.enddo\n",
+         {"L.TVK:1: error: '.if' without a later '.enddo': a skip runs off the end of the lesson",
+          "L.TVK:2: warning: '.ifx' is no command word: the line is shown as text"}},
     });
 }
 
@@ -191,6 +200,14 @@ TEST(LessonCheckTest, CountersAmountsAndScreenWords) {
          {"L.TVK:1: warning: the '.mat' line is too short to hold a counter and an amount before "
           "its patterns in column 13"}},
         {"a .response with a name", ".response R.TXT\n", {}},
+        {"a .call that names no program",
+         ".call\n",
+         {"L.TVK:1: error: the '.call' line names no program from column 7: the run ends with "
+          "error 5"}},
+        {"an assignment with nothing after its '>'",
+         ".<a>\n.<b>=\nHi <a><b>\n",
+         {"L.TVK:1: error: nothing follows the assignment's '>': the run ends with error 5 (the "
+          "value starts one character after it, as in .<name>=value)"}},
         {"a .response too short",
          ".response\n",
          {"L.TVK:1: error: the '.response' line is too short to hold a file name from column "
@@ -276,14 +293,23 @@ TEST(LessonCheckTest, JsonLinesHoldEveryField) {
     Finding finding{"A \"B\".TVK", 3, 7, Severity::warning, "counter-number", "x\ty"};
     EXPECT_EQ(finding_json(finding),
               R"({"file":"A \"B\".TVK","line":3,"column":7,"severity":"warning",)"
-              R"("code":"counter-number","message":"x\u0009y"})");
+              R"("code":"counter-number","message":"x○y"})");
     finding.column = 0;
     finding.severity = Severity::error;
-    finding.message = "\x82";
+    finding.message = "caf\x82";
     EXPECT_EQ(finding_json(finding), R"({"file":"A \"B\".TVK","line":3,"severity":"error",)"
-                                     R"("code":"counter-number","message":")"
-                                     "\xC2\x82"
-                                     R"("})");
+                                     R"("code":"counter-number","message":"café"})");
+}
+
+// A lesson's bytes never reach an editor or a terminal as control codes: each is the character
+// the screen shows for it, as in the transcript, and the host's own UTF-8 (a folder's name) is
+// kept.
+TEST(LessonCheckTest, FindingsShowTheLessonsBytesAsTheScreenDoes) {
+    Finding finding{"/home/José/L.TVK", 1, 0, Severity::error, "c", "'x\x1b[1m\x7f\x82'"};
+    EXPECT_EQ(finding_line(finding), "/home/José/L.TVK:1: error: 'x←[1m⌂é'");
+    EXPECT_EQ(finding_json(finding),
+              R"({"file":"/home/José/L.TVK","line":1,"severity":"error","code":"c",)"
+              R"("message":"'x←[1m⌂é'"})");
 }
 
 } // namespace

@@ -420,7 +420,7 @@ blink_turns)
     done
     ;;
 # A lesson waiting at a prompt, its cursor blinking, takes next to no processor time: under
-# 1% of one core, 50 ms in 5 seconds.
+# 1% of one core, 100 ms in 10 seconds.
 idle_at_prompt_uses_no_processor)
     start_x
     cp "$lessons"/closing.tvk "$work"/
@@ -430,10 +430,10 @@ idle_at_prompt_uses_no_processor)
     ticks_per_second=$(getconf CLK_TCK)
     used() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
     before=$(used)
-    sleep 5
+    sleep 10
     after=$(used)
     used_ms=$(((after - before) * 1000 / ticks_per_second))
-    [ "$used_ms" -lt 50 ] || fail "waiting 5 seconds took $used_ms ms of processor time"
+    [ "$used_ms" -lt 100 ] || fail "waiting 10 seconds took $used_ms ms of processor time"
     keys ctrl+c
     expect_interrupted
     ;;

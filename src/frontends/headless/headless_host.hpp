@@ -2,14 +2,15 @@
 
 #include "frontends/headless/headless_keys.hpp"
 #include "frontends/headless/transcript.hpp"
-#include "frontends/native/console_glyphs.hpp"
+#include "frontends/native/pictures_module.hpp"
 #include "machine/host.hpp"
 
 namespace tovek {
 
 // The headless front end: keys from standard input, the transcript on standard output, no
 // terminal control at all. The character shapes are read before the run when a picture of the
-// display will be written, and otherwise only if a graphics mode draws text.
+// display will be written, and otherwise only if a graphics mode draws text; a run that does
+// neither never loads the pictures module.
 class HeadlessHost : public Host {
   public:
     HeadlessHost(const volatile std::sig_atomic_t* stop_requested, bool draws)
@@ -37,7 +38,7 @@ class HeadlessHost : public Host {
   private:
     HeadlessKeys keys_;
     Transcript transcript_;
-    ConsoleGlyphs glyphs_;
+    ModuleGlyphs glyphs_;
     const volatile std::sig_atomic_t* stop_requested_;
     bool draws_;
 };

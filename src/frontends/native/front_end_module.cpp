@@ -1,49 +1,34 @@
 #include "frontends/native/front_end_module.hpp"
 
-#include <dlfcn.h>
-#include <filesystem>
-#include <system_error>
-#include <vector>
+#include "frontends/native/modules.hpp"
+#include "frontends/native/signals.hpp"
+
+#include <csignal>
+#include <pthread.h>
 
 namespace tovek {
 
-namespace {
-// Where a module may lie: beside the program (a build folder), or in the lib/tovek folder
-// beside the program's bin folder (an installed tovek). Never the current folder or a search
-// path, so a lesson folder cannot put code into the run.
-std::vector<std::filesystem::path> module_places(const char* file) {
-    std::error_code failed;
-    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
-    if (failed) {
-        return {};
-    }
-    std::filesystem::path folder = program.parent_path();
-    return {folder / file, folder.parent_path() / "lib" / "tovek" / file};
-}
-} // namespace
-
-RunResult run_front_end_module(const char* file, const char* entry,
+RunResult run_front_end_module(const char* file, const char* entry, std::string_view interface,
                                const FrontEndOptions& options) {
-    std::string reason = std::string("no ") + file + " beside the program";
-    for (const std::filesystem::path& place : module_places(file)) {
-        if (!std::filesystem::exists(place)) {
-            continue;
-        }
-        void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            reason = ::dlerror();
-            break;
-        }
-        auto run = reinterpret_cast<FrontEndEntry>(::dlsym(module, entry));
-        if (!run) {
-            reason = ::dlerror();
-            break;
-        }
-        RunResult result;
-        run(&options, &result);
-        return result; // the module stays loaded: its atexit handlers may still run
+    std::string reason;
+    auto run = reinterpret_cast<FrontEndEntry>(module_entry(file, entry, reason));
+    if (!run) {
+        return {RunStatus::no_interface,
+                "the " + std::string(interface) + " interface cannot be loaded: " + reason};
     }
-    return {RunStatus::no_interface, "the window interface cannot be loaded: " + reason};
+    // The module catches the stop signals with its own handlers. A stop that comes before they
+    // are in is held off for them, and one that the program's handlers took already is raised
+    // again, so that none is lost.
+    sigset_t stops = stop_signal_set();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &stops, &before);
+    if (*stop_flag() != 0) {
+        std::raise(SIGINT);
+    }
+    RunResult result;
+    run(&options, &result);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return result;
 }
 
 } // namespace tovek

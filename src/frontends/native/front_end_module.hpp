@@ -2,15 +2,18 @@
 
 #include "frontends/native/front_end_options.hpp"
 
+#include <string_view>
+
 namespace tovek {
 
 // How a front end built as a loadable module is entered: it runs the lesson as `options` ask
 // and says how the run ended in `result`.
 using FrontEndEntry = void (*)(const FrontEndOptions* options, RunResult* result);
 
-// Runs a front end kept in a module of its own (`file`, beside the program or in the
-// installed lib/tovek folder), loaded only now. A module that cannot be loaded ends the run
+// Runs the `interface` front end kept in a module of its own (`file`, found as
+// `module_entry` finds it), loaded only now. A module that cannot be loaded ends the run
 // before the lesson with `RunStatus::no_interface` and the loader's reason.
-RunResult run_front_end_module(const char* file, const char* entry, const FrontEndOptions& options);
+RunResult run_front_end_module(const char* file, const char* entry, std::string_view interface,
+                               const FrontEndOptions& options);
 
 } // namespace tovek

@@ -1,0 +1,43 @@
+#include "frontends/native/pictures_module.hpp"
+
+#include "frontends/native/modules.hpp"
+
+namespace tovek {
+
+namespace {
+template <typename Entry> Entry pictures_entry(const char* name, std::string& reason) {
+    return reinterpret_cast<Entry>(module_entry(pictures_module, name, reason));
+}
+} // namespace
+
+const Glyphs& ModuleGlyphs::glyphs() {
+    if (glyphs_) {
+        return *glyphs_;
+    }
+    std::string reason;
+    auto read = pictures_entry<ReadGlyphsEntry>("tovek_read_glyphs", reason);
+    if (!read) {
+        throw RunEnded(RunStatus::lesson_error,
+                       "the PC's character shapes cannot be read: " + reason);
+    }
+    Glyphs glyphs;
+    std::optional<RunResult> run_ended;
+    read(&glyphs, &run_ended);
+    if (run_ended) {
+        throw RunEnded(run_ended->status, run_ended->message);
+    }
+    return glyphs_.emplace(glyphs);
+}
+
+std::optional<std::string> write_png_by_module(const std::string& file, const Picture& picture) {
+    std::string reason;
+    auto write = pictures_entry<WritePngEntry>("tovek_write_png", reason);
+    if (!write) {
+        return "cannot write the screenshot " + file + ": " + reason;
+    }
+    std::optional<std::string> problem;
+    write(&file, &picture, &problem);
+    return problem;
+}
+
+} // namespace tovek
