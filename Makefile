@@ -25,7 +25,7 @@ build: deps-build
 run: build
 	$(BUILD)/tovek examples/tour.tvk
 
-test: test-plain test-sanitize
+test: test-plain test-sanitize test-web
 
 test-plain: deps-test
 	$(CONFIGURE) -DTOVEK_TESTS=ON
@@ -36,6 +36,15 @@ test-sanitize: deps-test
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOVEK_SANITIZE=ON -DTOVEK_TESTS=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# The page in Debian's Chromium, headless, next to the native tovek (the plain build's) run on
+# the same lessons with the same keys; puppeteer-core comes with the page's npm packages.
+.PHONY: test-web
+test-web: deps-test web
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS)
+	[ -d web/node_modules ] || npm ci --prefix web
+	TOVEK=$(BUILD)/tovek TOVEK_WEB_DIR=$(WEB_OUT) node --test tests/web/*_test.mjs
 
 # Benchmarks, in a build folder of their own; never part of make test. bench/setup.sh installs
 # what they need.
@@ -52,7 +61,7 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(GLYPH_BUILD) $(WEB_OUT)
 
 # make install (PREFIX, DESTDIR as usual), make uninstall (undoes the last make install, from
 # its copy of CMake's install_manifest.txt, which every install rewrites) and make package (the

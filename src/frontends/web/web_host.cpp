@@ -108,8 +108,10 @@ const Glyphs& WebHost::glyphs() {
     return built_in_glyphs();
 }
 
-// The last display stays to be drawn once the run's own is gone.
+// The last display stays to be drawn once the run's own is gone; keys typed and never taken
+// are not the next run's.
 void WebHost::run_over(RunResult&) {
+    keys_.clear();
     if (running_display_) {
         last_display_.emplace(*running_display_);
         running_display_ = nullptr;

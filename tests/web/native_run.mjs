@@ -1,0 +1,42 @@
+// The native interpreter, run headless on the same lesson files with the same keys, for what
+// the page must equal: its screenshot and the files it writes.
+import { spawnSync } from 'node:child_process';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const TOP = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const TOVEK = resolve(TOP, process.env.TOVEK ?? 'build/tovek');
+
+// A lesson folder of its own: a copy of `folder`, or the files of a Map (path -> bytes).
+export function lessonFolder({ copyOf, files }) {
+    const place = mkdtempSync(join(tmpdir(), 'tovek-native-'));
+    if (copyOf) {
+        cpSync(copyOf, join(place, copyOf.split('/').pop()), { recursive: true });
+    }
+    for (const [path, bytes] of files ?? []) {
+        mkdirSync(dirname(join(place, path)), { recursive: true });
+        writeFileSync(join(place, path), bytes);
+    }
+    return place;
+}
+
+// Runs PROGRAM in the folder with the keys; the screenshot of its last display is returned.
+export function runNative(folder, program, keys, options = []) {
+    const screenshot = join(folder, `screen-${Date.now()}-${Math.random()}.png`);
+    const line = ['--headless', `--screenshot=${screenshot}`, ...options, program];
+    const run = spawnSync(TOVEK, line, {
+        cwd: folder,
+        input: keys,
+        env: { ...process.env, TOVEK_PATH: '' },
+    });
+    if (run.error) {
+        throw new Error(`${TOVEK} could not be run: ${run.error.message}`);
+    }
+    return {
+        status: run.status,
+        stderr: run.stderr.toString(),
+        screenshot: readFileSync(screenshot),
+    };
+}

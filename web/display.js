@@ -1,0 +1,119 @@
+// The PC's display on the page: the pictures the interpreter renders (the same pixels as a
+// screenshot) are put into the canvas at their own size, and the canvas is shown larger by a
+// whole number of device pixels for each of its pixels, never smoothed (style.css).
+
+// What blinks is lit for 16 frames of the PC's 60 Hz and dark for 16, about 1.9 Hz.
+const BLINK_HALF_MS = (16 * 1000) / 60;
+
+export function createDisplay(canvas, box) {
+    return {
+        canvas,
+        box,
+        context: canvas.getContext('2d'),
+        render: null,
+        shown: { generation: null, half: null },
+        drawPending: false,
+        blinkTimer: 0,
+        blinkStart: performance.now(),
+    };
+}
+
+// The interpreter's rendering, once the module is there.
+export function connectDisplay(display, tovek) {
+    display.render = {
+        picture: tovek.cwrap('tovek_web_picture', 'number', ['number', 'number']),
+        width: tovek.cwrap('tovek_web_picture_width', 'number', []),
+        height: tovek.cwrap('tovek_web_picture_height', 'number', []),
+        blinks: tovek.cwrap('tovek_web_blinks', 'number', []),
+        generation: tovek.cwrap('tovek_web_display_generation', 'number', []),
+        memory: () => tovek.HEAPU8,
+    };
+    window.addEventListener('resize', () => fitDisplay(display));
+    new ResizeObserver(() => fitDisplay(display)).observe(display.box);
+}
+
+// The display may look different: drawn at the next frame, once however often it is said.
+export function displayChanged(display) {
+    if (display.drawPending || !display.render) {
+        return;
+    }
+    display.drawPending = true;
+    requestAnimationFrame(() => {
+        display.drawPending = false;
+        drawDisplay(display);
+    });
+}
+
+// Blinking starts lit whenever a run starts, as a PC's display does when it is switched on.
+export function restartBlink(display) {
+    display.blinkStart = performance.now();
+    display.shown.half = null;
+}
+
+// Which half of the blink the display shows now: 'still' when nothing blinks (characters lit,
+// no cursor, as a screenshot), else 'lit' or 'dark' for characters and cursor together.
+function blinkHalf(display, blinks, now) {
+    if (!blinks) {
+        return 'still';
+    }
+    const halves = Math.floor((now - display.blinkStart) / BLINK_HALF_MS);
+    return halves % 2 === 0 ? 'lit' : 'dark';
+}
+
+function drawDisplay(display) {
+    const render = display.render;
+    const blinks = render.blinks() !== 0;
+    const now = performance.now();
+    const half = blinkHalf(display, blinks, now);
+    const generation = render.generation();
+    if (generation !== display.shown.generation || half !== display.shown.half) {
+        putPicture(display, half);
+        display.shown = { generation, half };
+    }
+    if (blinks) {
+        scheduleBlinkTurn(display, now);
+    }
+}
+
+function putPicture(display, half) {
+    const render = display.render;
+    const characters = half === 'dark' ? 0 : 1;
+    const cursor = half === 'lit' ? 1 : 0;
+    const address = render.picture(characters, cursor);
+    const width = render.width();
+    const height = render.height();
+    const pixels = new Uint8ClampedArray(render.memory().buffer, address, width * height * 4);
+    const canvas = display.canvas;
+    if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        fitDisplay(display);
+    }
+    display.context.putImageData(new ImageData(pixels, width, height), 0, 0);
+}
+
+function scheduleBlinkTurn(display, now) {
+    if (display.blinkTimer) {
+        return;
+    }
+    const intoHalf = (now - display.blinkStart) % BLINK_HALF_MS;
+    display.blinkTimer = setTimeout(() => {
+        display.blinkTimer = 0;
+        displayChanged(display);
+    }, BLINK_HALF_MS - intoHalf + 1);
+}
+
+// The largest whole number of device pixels for each of the display's pixels that fits the
+// room beside the report and below the header; at least one, however small the window.
+export function fitDisplay(display) {
+    const { canvas, box } = display;
+    const ratio = window.devicePixelRatio || 1;
+    const room = box.getBoundingClientRect();
+    const roomWidth = box.clientWidth;
+    const roomHeight = window.innerHeight - Math.max(room.top, 0) - 8;
+    const across = (roomWidth * ratio) / canvas.width;
+    const down = (roomHeight * ratio) / canvas.height;
+    const factor = Math.max(1, Math.floor(Math.min(across, down)));
+    canvas.style.width = `${(canvas.width * factor) / ratio}px`;
+    canvas.style.height = `${(canvas.height * factor) / ratio}px`;
+}

@@ -1,0 +1,312 @@
+// The page: opens a lesson pack (from the address, chosen, dropped, or the built-in tour),
+// runs its lessons in the interpreter on the canvas, and keeps what they write.
+//   index.html                               offers the three ways to open lessons
+//   index.html?start=tour.tvk                runs the tour at once
+//   index.html?pack=lessons.zip&start=A.TVK  runs A.TVK of the zip beside the page
+
+import { connectDisplay, createDisplay, displayChanged, restartBlink } from './display.js';
+import { connectKeyboard, createKeyboard, listenForKeys, takeKeys } from './keys.js';
+import { layOutLessonFolder, sameFiles, writtenFiles } from './lesson_folder.js';
+import {
+    lessonPrograms,
+    packFromAddress,
+    packFromDrop,
+    packFromFileList,
+    TOUR_FOLDER,
+    tourPack,
+} from './packs.js';
+import { loadWrittenFiles, saveWrittenFiles } from './saved_files.js';
+import { showWrittenFiles } from './written_list.js';
+
+// While a lesson runs, what it wrote is kept this often, so that a closed tab loses little.
+const KEEP_EVERY_MS = 3000;
+
+// The tour's first lesson program, from which it calls the others.
+const TOUR_START = 'tour.tvk';
+
+// A lesson program of the tour, named as in index.html?start=tour.tvk.
+function tourProgram(name) {
+    return `${TOUR_FOLDER}/${name}`;
+}
+
+function byId(id) {
+    return document.getElementById(id);
+}
+
+function createPage() {
+    const canvas = byId('screen');
+    return {
+        view: {
+            lessonName: byId('lesson-name'),
+            choose: byId('choose'),
+            programs: byId('programs'),
+            programList: byId('program-list'),
+            display: byId('display'),
+            runEnd: byId('run-end'),
+            diagnostics: byId('diagnostics'),
+            problem: byId('problem'),
+            written: byId('written'),
+            writtenList: byId('written-list'),
+            stop: byId('stop'),
+            runAgain: byId('run-again'),
+            otherLesson: byId('other-lesson'),
+        },
+        display: createDisplay(canvas, byId('screen-box')),
+        keyboard: createKeyboard(canvas),
+        canvas,
+        interpreter: null,
+        tovek: null,
+        pack: null,
+        start: null,
+        written: new Map(),
+        running: false,
+        // Whether /lesson holds the files of the run going on, to be kept as it writes them.
+        folderInUse: false,
+        diagnostics: [],
+    };
+}
+
+// The interpreter module, made once; every run of the page goes through it, one at a time.
+function startInterpreter(page) {
+    if (typeof createTovek !== 'function') {
+        const missing = new Error('The interpreter (tovek.js) could not be loaded.');
+        page.interpreter = Promise.reject(missing);
+        page.interpreter.catch((problem) => sayProblem(page, problem.message));
+        return;
+    }
+    page.interpreter = createTovek({
+        print() {},
+        printErr(text) {
+            page.diagnostics.push(text);
+            console.warn(text);
+        },
+        onDisplayChanged() {
+            displayChanged(page.display);
+        },
+        onProgramOpened(name) {
+            page.view.lessonName.textContent = name;
+            document.title = `${name} · tovek`;
+        },
+    }).then((tovek) => {
+        connectDisplay(page.display, tovek);
+        connectKeyboard(page.keyboard, tovek);
+        page.tovek = tovek;
+        return tovek;
+    });
+    page.interpreter.catch((problem) =>
+        sayProblem(page, `The interpreter could not be started: ${problem.message}`),
+    );
+}
+
+function showOnly(page, sectionName) {
+    for (const name of ['choose', 'programs', 'display']) {
+        page.view[name].hidden = name !== sectionName;
+    }
+}
+
+function sayProblem(page, words) {
+    page.view.problem.textContent = words;
+    page.view.problem.hidden = !words;
+}
+
+function setRunState(page, state) {
+    document.body.dataset.run = state;
+    page.running = state === 'running';
+    page.view.stop.hidden = state !== 'running';
+    page.view.runAgain.hidden = state !== 'ended';
+    page.view.otherLesson.hidden = state !== 'ended';
+}
+
+// The screen is shown, and takes the keys, as soon as it is known that a lesson will run.
+function showScreen(page) {
+    showOnly(page, 'display');
+    takeKeys(page.keyboard, true);
+    page.canvas.focus();
+}
+
+async function openPack(page, pack, start) {
+    page.pack = pack;
+    try {
+        page.written = await loadWrittenFiles(pack.name);
+    } catch (problem) {
+        page.written = new Map();
+        sayProblem(page, `The files written before could not be read back: ${problem.message}`);
+    }
+    showWrittenFiles(page.view.written, page.view.writtenList, page.written);
+    const programs = lessonPrograms(pack);
+    if (start || programs.length === 1) {
+        await runLesson(page, start || programs[0]);
+    } else if (programs.length === 0) {
+        showOnly(page, 'choose');
+        setRunState(page, 'choosing');
+        sayProblem(page, `There is no lesson program (a .tvk file) in ${pack.name}.`);
+    } else {
+        offerPrograms(page, programs);
+    }
+}
+
+function offerPrograms(page, programs) {
+    page.view.programList.replaceChildren(
+        ...programs.map((program) => {
+            const item = document.createElement('li');
+            const button = document.createElement('button');
+            button.type = 'button';
+            button.textContent = program;
+            button.addEventListener('click', () => runLesson(page, program));
+            item.append(button);
+            return item;
+        }),
+    );
+    showOnly(page, 'programs');
+    setRunState(page, 'choosing');
+}
+
+// The files the run has written so far are listed and kept in the browser.
+function keepWrittenFiles(page) {
+    const written = writtenFiles(page.tovek.FS, page.pack);
+    if (sameFiles(written, page.written)) {
+        return;
+    }
+    page.written = written;
+    showWrittenFiles(page.view.written, page.view.writtenList, page.written);
+    saveWrittenFiles(page.pack.name, page.written).catch((problem) =>
+        sayProblem(page, `The files the lesson wrote could not be kept: ${problem.message}`),
+    );
+}
+
+// A run that never came back with a status: the interpreter itself failed.
+const INTERPRETER_FAILED = -1;
+
+const HOW_RUNS_END = new Map([
+    [INTERPRETER_FAILED, 'The interpreter stopped working.'],
+    [0, 'The lesson ended.'],
+    [1, 'The lesson ended with an error.'],
+    [3, 'The lesson waited for keys that never came.'],
+    [4, 'The run ended at its limit of lesson lines.'],
+    [130, 'Stopped.'],
+]);
+
+function showRunEnd(page, status) {
+    const { runEnd, diagnostics } = page.view;
+    runEnd.textContent = HOW_RUNS_END.get(status) ?? `The run ended with status ${status}.`;
+    runEnd.hidden = false;
+    diagnostics.textContent = page.diagnostics.join('\n');
+    diagnostics.hidden = page.diagnostics.length === 0;
+    document.body.dataset.status = String(status);
+}
+
+async function runLesson(page, start) {
+    page.start = start;
+    showScreen(page);
+    setRunState(page, 'running');
+    page.view.runEnd.hidden = true;
+    page.view.diagnostics.hidden = true;
+    delete document.body.dataset.status;
+    page.diagnostics = [];
+    const tovek = await page.interpreter;
+    layOutLessonFolder(tovek.FS, page.pack, page.written);
+    page.folderInUse = true;
+    restartBlink(page.display);
+    const keeper = setInterval(() => keepWrittenFiles(page), KEEP_EVERY_MS);
+    let status;
+    try {
+        status = await tovek.ccall('tovek_web_run', 'number', ['string'], [start], { async: true });
+    } catch (problem) {
+        page.diagnostics.push(`tovek: ${problem.message}`);
+        status = INTERPRETER_FAILED;
+    }
+    clearInterval(keeper);
+    takeKeys(page.keyboard, false);
+    keepWrittenFiles(page);
+    page.folderInUse = false;
+    setRunState(page, 'ended');
+    showRunEnd(page, status);
+    displayChanged(page.display);
+}
+
+async function openFromEvent(page, opening, start = null) {
+    if (page.running) {
+        sayProblem(page, 'A lesson is running: stop it first to open another.');
+        return;
+    }
+    sayProblem(page, '');
+    try {
+        await openPack(page, await opening, start);
+    } catch (problem) {
+        sayProblem(page, problem.message);
+    }
+}
+
+function listenForLessons(page) {
+    for (const id of ['pick-folder', 'pick-files', 'pick-zip']) {
+        const input = byId(id);
+        input.addEventListener('change', () => {
+            if (input.files.length > 0) {
+                openFromEvent(page, packFromFileList(input.files));
+            }
+        });
+    }
+    byId('take-tour').addEventListener('click', () => {
+        const tour = page.interpreter.then((tovek) => tourPack(tovek.FS));
+        openFromEvent(page, tour, tourProgram(TOUR_START));
+    });
+    document.addEventListener('dragover', (event) => {
+        event.preventDefault();
+        event.dataTransfer.dropEffect = 'copy';
+    });
+    document.addEventListener('drop', (event) => {
+        event.preventDefault();
+        openFromEvent(page, packFromDrop(event.dataTransfer));
+    });
+}
+
+function listenForControls(page) {
+    page.view.stop.addEventListener('click', () => {
+        page.tovek?.cwrap('tovek_web_stop', null, [])();
+        page.canvas.focus();
+    });
+    page.view.runAgain.addEventListener('click', () => runLesson(page, page.start));
+    page.view.otherLesson.addEventListener('click', () => location.assign(location.pathname));
+    // A tab that is closed, or put away on a phone, may never come back.
+    const keepIfRunning = () => {
+        if (page.folderInUse) {
+            keepWrittenFiles(page);
+        }
+    };
+    window.addEventListener('pagehide', keepIfRunning);
+    document.addEventListener('visibilitychange', () => {
+        if (document.visibilityState === 'hidden') {
+            keepIfRunning();
+        }
+    });
+}
+
+async function openFromAddress(page) {
+    const parameters = new URLSearchParams(location.search);
+    const start = parameters.get('start');
+    const address = parameters.get('pack');
+    if (start) {
+        showScreen(page);
+    }
+    try {
+        if (address) {
+            await openPack(page, await packFromAddress(address), start);
+        } else if (start) {
+            await openPack(page, tourPack((await page.interpreter).FS), tourProgram(start));
+        } else {
+            showOnly(page, 'choose');
+            setRunState(page, 'choosing');
+        }
+    } catch (problem) {
+        showOnly(page, 'choose');
+        setRunState(page, 'choosing');
+        sayProblem(page, problem.message);
+    }
+}
+
+const page = createPage();
+listenForKeys(page.keyboard);
+startInterpreter(page);
+listenForLessons(page);
+listenForControls(page);
+openFromAddress(page);

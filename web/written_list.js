@@ -1,0 +1,34 @@
+// The list of files the lessons wrote, each offered for download, so that a teacher can
+// collect the record sheets. Call stack files are left out: they only carry a run's place.
+
+import { isCallStackFile } from './lesson_folder.js';
+
+function download(path, bytes) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    link.download = path.split('/').pop();
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+}
+
+export function showWrittenFiles(section, list, files) {
+    const sheets = [...files].filter(([path]) => !isCallStackFile(path));
+    sheets.sort(([a], [b]) => a.localeCompare(b));
+    list.replaceChildren(
+        ...sheets.map(([path, bytes]) => {
+            const item = document.createElement('li');
+            const button = document.createElement('button');
+            button.type = 'button';
+            button.textContent = 'Download record sheet';
+            button.addEventListener('click', () => download(path, bytes));
+            const name = document.createElement('span');
+            name.className = 'file-name';
+            name.textContent = path;
+            item.append(button, ' ', name);
+            return item;
+        }),
+    );
+    section.hidden = sheets.length === 0;
+}
