@@ -47,8 +47,8 @@ test-web: deps-test web
 	TOVEK=$(BUILD)/tovek TOVEK_WEB_DIR=$(WEB_OUT) node --test tests/web/*_test.mjs
 
 # Benchmarks, in a build folder of their own; never part of make test. bench/setup.sh installs
-# what they need.
-bench:
+# what they need; the page's benchmark measures what make web builds.
+bench: web
 	bash bench/run.sh build-bench
 
 # libFuzzer targets built with clang, with both sanitizers; all of them run at once.

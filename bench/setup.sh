@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building needs and what the benchmarks compare against or time with, when it is
 # missing: Lua 5.4 and bwbasic run the same counter loop as the lesson, hyperfine times the
-# start-up, and Google Benchmark runs the hot paths.
+# start-up, Google Benchmark runs the hot paths, and Node.js with Chromium opens the page.
 set -eu
-bash "$(dirname "$0")/../tools/install-deps.sh" build lua5.4 bwbasic hyperfine libbenchmark-dev
+bash "$(dirname "$0")/../tools/install-deps.sh" build lua5.4 bwbasic hyperfine libbenchmark-dev \
+    nodejs chromium
