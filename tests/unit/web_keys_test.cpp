@@ -1,5 +1,6 @@
-#include "frontends/terminal/terminal_key_decoder.hpp"
 #include "frontends/web/web_keys.hpp"
+
+#include "support/terminal_keys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,28 +15,6 @@ using Does = WebKeyPress::Does;
 constexpr int shift = web_modifier::shift;
 constexpr int control = web_modifier::control;
 constexpr int alt = web_modifier::alt;
-
-std::string written(Key key) {
-    return key.has_character() ? std::string(1, static_cast<char>(key.character))
-                               : std::string{'\0', static_cast<char>(key.scan_code)};
-}
-
-std::vector<std::string> terminal_keys(std::string_view bytes) {
-    KeyDecoder decoder;
-    decoder.feed(bytes);
-    std::vector<std::string> keys;
-    for (;;) {
-        std::optional<Key> key = decoder.next_key();
-        if (!key && decoder.holds_partial()) {
-            decoder.stop_waiting();
-            key = decoder.next_key();
-        }
-        if (!key) {
-            return keys;
-        }
-        keys.push_back(written(*key));
-    }
-}
 
 std::vector<std::string> page_keys(std::string_view key, int modifiers) {
     WebKeyPress press = web_key_press(key, modifiers);

@@ -1,9 +1,9 @@
-#include "frontends/terminal/terminal_key_decoder.hpp"
 #include "frontends/window/window_display.hpp"
 #include "frontends/window/window_host.hpp"
 #include "frontends/window/window_keys.hpp"
 #include "frontends/window/window_layout.hpp"
 #include "frontends/window/window_timing.hpp"
+#include "support/terminal_keys.hpp"
 
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
@@ -36,30 +36,6 @@ void PrintTo(const KeyPress& press, std::ostream* out) {
 namespace {
 
 using Does = KeyPress::Does;
-
-std::string written(Key key) {
-    return key.has_character() ? std::string(1, static_cast<char>(key.character))
-                               : std::string{'\0', static_cast<char>(key.scan_code)};
-}
-
-// The keys a terminal's bytes give, as the terminal front end decodes them (a lone Esc once
-// the terminal has said no more).
-std::vector<std::string> terminal_keys(std::string_view bytes) {
-    KeyDecoder decoder;
-    decoder.feed(bytes);
-    std::vector<std::string> keys;
-    for (;;) {
-        std::optional<Key> key = decoder.next_key();
-        if (!key && decoder.holds_partial()) {
-            decoder.stop_waiting();
-            key = decoder.next_key();
-        }
-        if (!key) {
-            return keys;
-        }
-        keys.push_back(written(*key));
-    }
-}
 
 std::vector<std::string> window_keys(SDL_Keycode key, uint16_t modifiers) {
     KeyPress press = key_press(key, modifiers);
