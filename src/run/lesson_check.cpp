@@ -16,6 +16,7 @@
 #include "run/loader.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -705,8 +706,31 @@ std::string finding_json(const Finding& finding) {
     return json;
 }
 
+namespace {
+// The search path of a check: the folders of the programs named first, so that a lesson's
+// files are found from its own folder as well as from the current one.
+MachineSettings searching_the_lessons_folders(const std::vector<std::string>& programs,
+                                              MachineSettings settings) {
+    std::set<std::string> seen;
+    std::string folders;
+    for (std::string program : programs) {
+        std::replace(program.begin(), program.end(), '\\', '/');
+        std::filesystem::path folder = std::filesystem::path(program).parent_path();
+        std::error_code failed;
+        std::string absolute = std::filesystem::absolute(folder, failed).lexically_normal();
+        bool nameable = !failed && absolute.find_first_of(";\\") == std::string::npos;
+        if (!folder.empty() && nameable && seen.insert(absolute).second) {
+            folders += absolute + ";";
+        }
+    }
+    settings.environment["PATH"] = folders + settings.environment["PATH"];
+    return settings;
+}
+} // namespace
+
 int run_lesson_check(const std::vector<std::string>& programs, const CheckOptions& options,
-                     const MachineSettings& settings, DosFileStore& files, std::ostream& out) {
+                     const MachineSettings& run_settings, DosFileStore& files, std::ostream& out) {
+    const MachineSettings settings = searching_the_lessons_folders(programs, run_settings);
     auto host_name = [&files](const std::string& opened_name) {
         try {
             return files.host_path(opened_name).string();

@@ -45,9 +45,10 @@ struct CheckOptions {
 
 // `tovek --check`: the programs checked together (a called program knows its callers'
 // variables) on the host's files (with the drives a run would have mounted), found from the
-// current folder as a run started here finds them; the findings written to `out`. The exit status:
+// current folder as a run started here finds them, and along the search path from the
+// programs' own folders; the findings written to `out`. The exit status:
 // 0 clean (or warnings only), 1 for an error (or, strict, any finding).
 int run_lesson_check(const std::vector<std::string>& programs, const CheckOptions& options,
-                     const MachineSettings& settings, DosFileStore& files, std::ostream& out);
+                     const MachineSettings& run_settings, DosFileStore& files, std::ostream& out);
 
 } // namespace tovek

@@ -47,6 +47,9 @@ expect_status 1 "$tovek" --check missing.tvk
 mkdir drive_x && printf 'in the drive\n' > drive_x/PART.TVK && printf '.call X:PART.TVK\n' > mounted.tvk
 expect_status 0 "$tovek" --check --mount=X:drive_x mounted.tvk # the drives a run would have
 expect_status 1 "$tovek" --check mounted.tvk
+mkdir unit && printf '.copy part.txt\n.call two\n' > unit/lesson.tvk && printf 'x\n' > unit/part.txt
+printf '.textfile notes.txt\n' > unit/TWO.TVK && printf 'notes\n' > unit/notes.txt
+expect_status 0 "$tovek" --check unit/lesson.tvk # a lesson's files are found from its folder
 expect_status 2 "$tovek" --check
 expect_status 2 "$tovek" --strict clean.tvk
 expect_status 2 "$tovek" --json clean.tvk
