@@ -114,7 +114,11 @@ void write_outputs(const Screen& screen, const SessionOptions& options, RunResul
                 note_output_problem(result, *problem);
             }
         } catch (const RunEnded& end) {
-            note_output_problem(result, result_of(end).message); // the shapes could not be had
+            // The shapes could not be had; their reason is said once, if the run ended for it.
+            std::string reason = result_of(end).message;
+            bool said = result.message.find(reason) != std::string::npos;
+            note_output_problem(result, "cannot write the screenshot " + *options.screenshot_file +
+                                            (said ? "" : ": " + reason));
         }
     }
 }

@@ -84,4 +84,22 @@ if [ "$(tail -n 3 "$run/both" | head -n 1)" != "ENTER PROGRAM TO BE RUN ? " ] ||
     tail -n 3 "$run/both"
     failed=1
 fi
+# A program copied without its modules: a headless run needs none of them, and a screenshot,
+# which needs the console fonts' module, is said not written, the module's places named once.
+run=$work/program_alone
+mkdir -p "$run/bin"
+cp "$tovek" "$run/bin/"
+printf 'Hello.\r\n' > "$run/L.TVK"
+(cd "$run" && printf 'Ann\n' | TOVEK_PATH="" bin/tovek --headless L.TVK > /dev/null 2> err) ||
+    { echo "FAIL program_alone: a headless run failed: $(cat "$run/err")"; failed=1; }
+(cd "$run" && printf 'Ann\n' | TOVEK_PATH="" bin/tovek --headless --screenshot=s.png L.TVK \
+    > /dev/null 2> err)
+status=$?
+printf '%s\n' "tovek: the PC's character shapes cannot be read: no tovek-pictures.so in $run/bin or $run/lib/tovek" \
+    "tovek: cannot write the screenshot s.png" > "$work/want_err"
+if [ "$status" != 1 ] || ! cmp -s "$work/want_err" "$run/err"; then
+    echo "FAIL program_alone: status $status (expected 1), standard error (expected, then actual):"
+    diff "$work/want_err" "$run/err"
+    failed=1
+fi
 exit $failed

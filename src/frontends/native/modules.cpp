@@ -21,8 +21,12 @@ std::vector<std::filesystem::path> module_places(const char* file) {
 } // namespace
 
 void* module_entry(const char* file, const char* entry, std::string& reason) {
-    reason = std::string("no ") + file + " beside the program";
-    for (const std::filesystem::path& place : module_places(file)) {
+    const std::vector<std::filesystem::path> places = module_places(file);
+    reason = std::string("no ") + file;
+    for (const std::filesystem::path& place : places) {
+        reason += (&place == &places.front() ? " in " : " or ") + place.parent_path().string();
+    }
+    for (const std::filesystem::path& place : places) {
         if (!std::filesystem::exists(place)) {
             continue;
         }
