@@ -1,7 +1,10 @@
 // Lesson packs: the files of a lesson folder, whichever way they came (a chosen or dropped
-// folder, some files, a zip file, the built-in tour), as { name, files } with `files` a Map
-// from the path inside the lesson folder ('/' between folders) to the file's bytes. The name
-// keeps the files the lessons write apart from those of other packs.
+// folder, some files, a zip file, the built-in tour), as { name, key, folder, files }: `files`
+// a Map from the path inside the lesson folder ('/' between folders) to the file's bytes,
+// `folder` the name of the one folder they came in (or null), `name` what the student sees,
+// and `key` what keeps the files its lessons write apart from those of every other pack: the
+// way it came and which one it is, so that two zips of one name at two addresses, or a chosen
+// folder named like the tour, keep sheets of their own.
 
 // Names in a pack are kept as written, folders and all, but never above the lesson folder.
 function cleanPath(path) {
@@ -22,20 +25,21 @@ function insideFolder(folder, entries) {
     return entries.map(([path, bytes]) => [path.slice(folder.length + 1), bytes]);
 }
 
-// A pack whose files all lie in one folder has that folder as its lesson folder.
+// A pack whose files all lie in one folder has that folder as its lesson folder; its name is
+// kept, since lessons may name their files with it (examples\tour.scr).
 function lessonFolderOf(files) {
     const tops = new Set();
     for (const path of files.keys()) {
         tops.add(path.includes('/') ? path.slice(0, path.indexOf('/')) : null);
     }
     if (tops.size !== 1 || tops.has(null)) {
-        return files;
+        return { folder: null, files };
     }
     const folder = [...tops][0];
-    return new Map(insideFolder(folder, [...files]));
+    return { folder, files: new Map(insideFolder(folder, [...files])) };
 }
 
-function makePack(name, entries) {
+function cleanFiles(entries) {
     const files = new Map();
     for (const [path, bytes] of entries) {
         const clean = cleanPath(path);
@@ -43,7 +47,17 @@ function makePack(name, entries) {
             files.set(clean, bytes);
         }
     }
-    return { name, files: lessonFolderOf(files) };
+    return files;
+}
+
+function makePack(name, key, entries) {
+    return { name, key, ...lessonFolderOf(cleanFiles(entries)) };
+}
+
+// A folder chosen or dropped is the lesson folder, whatever lies in it.
+function packOfFolder(folder, entries) {
+    const files = cleanFiles(insideFolder(folder, entries));
+    return { name: folder, key: `folder:${folder}`, folder, files };
 }
 
 // The lesson programs to start a pack with: those at the top of its lesson folder (those in
@@ -78,7 +92,7 @@ function loadZipLibrary() {
     return zipLibrary;
 }
 
-export async function packFromZip(name, bytes) {
+export async function packFromZip(name, key, bytes) {
     const fflate = await loadZipLibrary();
     let entries;
     try {
@@ -86,18 +100,28 @@ export async function packFromZip(name, bytes) {
     } catch (problem) {
         throw new Error(`${name} is not a zip file that can be read (${problem.message})`);
     }
-    return makePack(name, Object.entries(entries));
+    return makePack(name, key, Object.entries(entries));
 }
 
-// A zip named in the page's address, from the same server.
+// A zip named in the page's address, from the same server as the page, kept by its path there.
 export async function packFromAddress(address) {
-    const response = await fetch(address);
+    const url = new URL(address, location.href);
+    if (url.origin !== location.origin) {
+        const where = 'a lesson pack is fetched from the web server of this page';
+        throw new Error(`${address} is on another web server: ${where}.`);
+    }
+    const response = await fetch(url, { mode: 'same-origin' });
     if (!response.ok) {
         const answer = `${response.status} ${response.statusText}`;
         throw new Error(`${address} could not be fetched: ${answer}`);
     }
-    const name = decodeURIComponent(new URL(address, location.href).pathname.split('/').pop());
-    return packFromZip(name, new Uint8Array(await response.arrayBuffer()));
+    const name = decodeURIComponent(url.pathname.split('/').pop());
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    return packFromZip(name, `address:${url.pathname}`, bytes);
+}
+
+function chosenZip(name, bytes) {
+    return packFromZip(name, `zip:${name}`, bytes);
 }
 
 // Files from a file input: a folder (each file knows its path under the folder chosen) or
@@ -105,21 +129,22 @@ export async function packFromAddress(address) {
 export async function packFromFileList(fileList) {
     const chosen = [...fileList];
     if (chosen.length === 1 && isZip(chosen[0].name)) {
-        return packFromZip(chosen[0].name, await bytesOf(chosen[0]));
+        return chosenZip(chosen[0].name, await bytesOf(chosen[0]));
     }
     const entries = await Promise.all(
         chosen.map(async (file) => [file.webkitRelativePath || file.name, await bytesOf(file)]),
     );
     const folder = chosen[0]?.webkitRelativePath?.split('/')[0];
     if (folder) {
-        return makePack(folder, insideFolder(folder, entries));
+        return packOfFolder(folder, entries);
     }
-    return makePack(looseFilesName(chosen.map((file) => file.name)), entries);
+    return packOfLooseFiles(chosen.map((file) => file.name), entries);
 }
 
 // Files chosen or dropped without their folder are kept under the names they came with.
-function looseFilesName(names) {
-    return [...names].sort().join(', ');
+function packOfLooseFiles(names, entries) {
+    const name = [...names].sort().join(', ');
+    return makePack(name, `files:${name}`, entries);
 }
 
 // Dropped items: a zip, a folder (read with everything under it), or files and folders.
@@ -138,17 +163,16 @@ export async function packFromDrop(dataTransfer) {
     }
     if (entries.length === 1 && entries[0].isFile && isZip(entries[0].name)) {
         const file = await fileOf(entries[0]);
-        return packFromZip(file.name, await bytesOf(file));
+        return chosenZip(file.name, await bytesOf(file));
     }
     const files = [];
     for (const entry of entries) {
         await readEntry(entry, '', files);
     }
     if (entries.length === 1 && entries[0].isDirectory) {
-        const folder = entries[0].name;
-        return makePack(folder, insideFolder(folder, files));
+        return packOfFolder(entries[0].name, files);
     }
-    return makePack(looseFilesName(entries.map((entry) => entry.name)), files);
+    return packOfLooseFiles(entries.map((entry) => entry.name), files);
 }
 
 function fileOf(entry) {
@@ -180,9 +204,8 @@ async function readEntry(entry, above, files) {
 }
 
 // The tour, built into the interpreter under /tour: its lessons name their files as the
-// project's examples/ folder holds them (examples\tour.scr), run from the folder above it, so
-// its pack holds them in examples/.
-export const TOUR_FOLDER = 'examples';
+// project's examples/ folder holds them (examples\tour.scr), so that is its lesson folder.
+const TOUR_FOLDER = 'examples';
 
 export function tourPack(fs) {
     const files = [];
@@ -200,5 +223,5 @@ export function tourPack(fs) {
         }
     };
     walk('/tour', `${TOUR_FOLDER}/`);
-    return { name: 'tour', files: new Map(files) };
+    return makePack('tour', 'tour', files);
 }

@@ -12,7 +12,6 @@ import {
     packFromAddress,
     packFromDrop,
     packFromFileList,
-    TOUR_FOLDER,
     tourPack,
 } from './packs.js';
 import { loadWrittenFiles, saveWrittenFiles } from './saved_files.js';
@@ -23,11 +22,6 @@ const KEEP_EVERY_MS = 3000;
 
 // The tour's first lesson program, from which it calls the others.
 const TOUR_START = 'tour.tvk';
-
-// A lesson program of the tour, named as in index.html?start=tour.tvk.
-function tourProgram(name) {
-    return `${TOUR_FOLDER}/${name}`;
-}
 
 function byId(id) {
     return document.getElementById(id);
@@ -60,8 +54,13 @@ function createPage() {
         start: null,
         written: new Map(),
         running: false,
-        // Whether /lesson holds the files of the run going on, to be kept as it writes them.
-        folderInUse: false,
+        // Whether the interpreter has begun the run, and so takes a stop; a Stop clicked before
+        // is kept until then.
+        runBegun: false,
+        stopAsked: false,
+        // The lesson folder of the run going on (see layOutLessonFolder), whose files are kept
+        // as it writes them; null between runs.
+        folder: null,
         diagnostics: [],
     };
 }
@@ -127,7 +126,7 @@ function showScreen(page) {
 async function openPack(page, pack, start) {
     page.pack = pack;
     try {
-        page.written = await loadWrittenFiles(pack.name);
+        page.written = await loadWrittenFiles(pack.key);
     } catch (problem) {
         page.written = new Map();
         sayProblem(page, `The files written before could not be read back: ${problem.message}`);
@@ -163,13 +162,13 @@ function offerPrograms(page, programs) {
 
 // The files the run has written so far are listed and kept in the browser.
 function keepWrittenFiles(page) {
-    const written = writtenFiles(page.tovek.FS, page.pack);
+    const written = writtenFiles(page.folder);
     if (sameFiles(written, page.written)) {
         return;
     }
     page.written = written;
     showWrittenFiles(page.view.written, page.view.writtenList, page.written);
-    saveWrittenFiles(page.pack.name, page.written).catch((problem) =>
+    saveWrittenFiles(page.pack.key, page.written).catch((problem) =>
         sayProblem(page, `The files the lesson wrote could not be kept: ${problem.message}`),
     );
 }
@@ -195,8 +194,18 @@ function showRunEnd(page, status) {
     document.body.dataset.status = String(status);
 }
 
+function stopRun(page) {
+    if (page.runBegun) {
+        page.tovek.cwrap('tovek_web_stop', null, [])();
+    } else {
+        page.stopAsked = page.running;
+    }
+}
+
 async function runLesson(page, start) {
     page.start = start;
+    page.runBegun = false;
+    page.stopAsked = false;
     showScreen(page);
     setRunState(page, 'running');
     page.view.runEnd.hidden = true;
@@ -204,13 +213,17 @@ async function runLesson(page, start) {
     delete document.body.dataset.status;
     page.diagnostics = [];
     const tovek = await page.interpreter;
-    layOutLessonFolder(tovek.FS, page.pack, page.written);
-    page.folderInUse = true;
+    page.folder = layOutLessonFolder(tovek.FS, page.pack, page.written);
     restartBlink(page.display);
     const keeper = setInterval(() => keepWrittenFiles(page), KEEP_EVERY_MS);
     let status;
     try {
-        status = await tovek.ccall('tovek_web_run', 'number', ['string'], [start], { async: true });
+        const run = tovek.ccall('tovek_web_run', 'number', ['string'], [start], { async: true });
+        page.runBegun = true;
+        if (page.stopAsked) {
+            stopRun(page);
+        }
+        status = await run;
     } catch (problem) {
         page.diagnostics.push(`tovek: ${problem.message}`);
         status = INTERPRETER_FAILED;
@@ -218,7 +231,8 @@ async function runLesson(page, start) {
     clearInterval(keeper);
     takeKeys(page.keyboard, false);
     keepWrittenFiles(page);
-    page.folderInUse = false;
+    page.folder = null;
+    page.runBegun = false;
     setRunState(page, 'ended');
     showRunEnd(page, status);
     displayChanged(page.display);
@@ -248,7 +262,7 @@ function listenForLessons(page) {
     }
     byId('take-tour').addEventListener('click', () => {
         const tour = page.interpreter.then((tovek) => tourPack(tovek.FS));
-        openFromEvent(page, tour, tourProgram(TOUR_START));
+        openFromEvent(page, tour, TOUR_START);
     });
     document.addEventListener('dragover', (event) => {
         event.preventDefault();
@@ -262,14 +276,14 @@ function listenForLessons(page) {
 
 function listenForControls(page) {
     page.view.stop.addEventListener('click', () => {
-        page.tovek?.cwrap('tovek_web_stop', null, [])();
+        stopRun(page);
         page.canvas.focus();
     });
     page.view.runAgain.addEventListener('click', () => runLesson(page, page.start));
     page.view.otherLesson.addEventListener('click', () => location.assign(location.pathname));
     // A tab that is closed, or put away on a phone, may never come back.
     const keepIfRunning = () => {
-        if (page.folderInUse) {
+        if (page.folder) {
             keepWrittenFiles(page);
         }
     };
@@ -292,7 +306,7 @@ async function openFromAddress(page) {
         if (address) {
             await openPack(page, await packFromAddress(address), start);
         } else if (start) {
-            await openPack(page, tourPack((await page.interpreter).FS), tourProgram(start));
+            await openPack(page, tourPack((await page.interpreter).FS), start);
         } else {
             showOnly(page, 'choose');
             setRunState(page, 'choosing');
@@ -305,6 +319,8 @@ async function openFromAddress(page) {
 }
 
 const page = createPage();
+// The page's scripts run: the words for a page opened from a disk are not for this one.
+byId('not-served').hidden = true;
 listenForKeys(page.keyboard);
 startInterpreter(page);
 listenForLessons(page);

@@ -1,12 +1,22 @@
 // The built-in tour in the page, next to the native headless run with the same keys: the same
 // pixels at the screen image and at a text screen, the same record sheet (apart from its date
-// and times), and the record sheet still there, and added to, after a reload.
+// and times), and the record sheet still there, and added to, after a reload. The tour zipped
+// as a teacher would zip it, in its folder, runs from the address as it does built in, and
+// keeps its record sheet to itself: not shared with a zip of the same name at another address,
+// nor with the built-in tour.
 import assert from 'node:assert/strict';
 import { readFileSync, rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { download, launchBrowser, openPage, waitForRunEnd, waitForScreen } from './browser.mjs';
+import {
+    download,
+    fflate,
+    launchBrowser,
+    openPage,
+    waitForRunEnd,
+    waitForScreen,
+} from './browser.mjs';
 import { lessonFolder, runNative, TOP } from './native_run.mjs';
 import { serveFolder } from './static_server.mjs';
 
@@ -44,6 +54,13 @@ function nativeTour() {
     return { picture: picture.screenshot, text: text.screenshot, sheets };
 }
 
+// The tour's own files in their folder; its lessons name them with it (examples\tour.scr).
+function zippedTour() {
+    const names = ['tour.tvk', 'tour-part.tvk', 'tour.scr', 'tour-notes.txt'];
+    const file = (name) => [`examples/${name}`, readFileSync(join(TOP, 'examples', name))];
+    return fflate.zipSync(Object.fromEntries(names.map(file)));
+}
+
 let browser;
 let server;
 let native;
@@ -55,6 +72,8 @@ before(async () => {
         new Map([
             ['/native/picture.png', native.picture],
             ['/native/text.png', native.text],
+            ['/lessons/tour.zip', zippedTour()],
+            ['/other/tour.zip', zippedTour()],
         ]),
     );
     browser = await launchBrowser();
@@ -91,7 +110,7 @@ test('the tour shows the native pixels and writes the native record sheet, kept'
     assert.equal(sheet.name, 'tour-record.txt');
     assert.equal(withoutTimes(sheet.bytes), withoutTimes(native.sheets[0]));
     const offered = await page.$eval('#written-list', (list) => list.textContent);
-    assert.match(offered, /Download record sheet examples\/tour-record\.txt/);
+    assert.match(offered, /Download record sheet tour-record\.txt/);
 
     // After a reload the sheet is offered at once, and the next run adds its record to it.
     await page.reload();
@@ -101,4 +120,25 @@ test('the tour shows the native pixels and writes the native record sheet, kept'
     assert.equal(second.status, 0, `${second.words} ${second.diagnostics}`);
     const both = await download(page, downloads, '#written-list button');
     assert.equal(withoutTimes(both.bytes), withoutTimes(native.sheets[1]));
+});
+
+test('the tour zipped in its folder runs from the address, its sheet kept apart', async () => {
+    const { page, console } = await openPage(browser);
+    await page.goto(`${server.address}/index.html?pack=lessons/tour.zip&start=tour.tvk`);
+    await page.keyboard.type(TO_PICTURE);
+    const picture = await waitForScreen(page, '/native/picture.png');
+    assert.ok(picture.same, `the screen image: ${picture.why}\n${console.join('\n')}`);
+    await page.keyboard.type(TO_TEXT_SCREEN + TO_END);
+    const end = await waitForRunEnd(page);
+    assert.equal(end.status, 0, `${end.words} ${end.diagnostics}\n${console.join('\n')}`);
+    await page.waitForSelector('#written-list button');
+
+    for (const other of ['pack=other/tour.zip&start=tour.tvk', 'start=tour.tvk']) {
+        await page.goto(`${server.address}/index.html?${other}`);
+        await page.waitForSelector('body[data-run="running"]');
+        const offered = await page.$eval('#written', (section) => !section.hidden);
+        assert.equal(offered, false, `${other} is offered the sheet of lessons/tour.zip`);
+    }
+    await page.goto(`${server.address}/index.html?pack=lessons/tour.zip&start=tour.tvk`);
+    await page.waitForSelector('#written-list button');
 });

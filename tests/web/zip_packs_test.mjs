@@ -1,10 +1,13 @@
 // Lesson packs named in the page's address: a zip of a lesson folder runs the start lesson it
 // names, to the same last screen as natively, or offers its lesson programs when it names none
-// (and a lesson's fault is reported beside the screen); a lesson busy for thousands of millions
-// of lines leaves the tab working, so that its Stop button ends the run as an interruption.
+// (and a lesson's fault is reported beside the screen); a zip on another web server is
+// refused; a lesson busy for thousands of millions of lines leaves the tab working, so that its
+// Stop button ends the run as an interruption, as it does when clicked before the run begins.
+// Opened from a disk, the page says that it needs a web server.
 import assert from 'node:assert/strict';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
 import { fflate, launchBrowser, openPage, waitForRunEnd, waitForScreen } from './browser.mjs';
 import { lessonFolder, runNative, TOP } from './native_run.mjs';
@@ -61,6 +64,13 @@ function zipOfFolder(files) {
     return fflate.zipSync(Object.fromEntries(inFolder));
 }
 
+const WEB_DIR = resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web');
+
+// Whether the page shows the element at all.
+function shown(page, selector) {
+    return page.$eval(selector, (element) => element.getClientRects().length > 0);
+}
+
 let browser;
 let server;
 let native;
@@ -73,7 +83,7 @@ before(async () => {
     assert.equal(looping.status, 4, looping.stderr);
     native = { ended, looping };
     server = await serveFolder(
-        resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web'),
+        WEB_DIR,
         new Map([
             ['/lessons/unit.zip', zipOfFolder(UNIT)],
             ['/lessons/loop.zip', zipOfFolder(LOOP)],
@@ -98,6 +108,25 @@ test('a zip named in the address runs the start lesson it names', async () => {
     const screen = await waitForScreen(page, '/native/ended.png');
     assert.ok(screen.same, screen.why);
     assert.match(await page.title(), /start\.tvk/i);
+    assert.equal(await shown(page, '#not-served'), false);
+});
+
+test('a zip on another web server is refused, and the page says why', async () => {
+    const { page } = await openPage(browser);
+    const elsewhere = server.address.replace('127.0.0.1', 'localhost');
+    await page.goto(`${server.address}/index.html?pack=${elsewhere}/lessons/unit.zip`);
+    await page.waitForSelector('#problem:not([hidden])');
+    const words = await page.$eval('#problem', (problem) => problem.textContent);
+    assert.match(words, /is on another web server: a lesson pack is fetched from the web server/);
+    assert.equal(await shown(page, '#choose'), true);
+});
+
+test('opened from a disk, the page says it must be served by a web server', async () => {
+    const { page } = await openPage(browser);
+    await page.goto(pathToFileURL(join(WEB_DIR, 'index.html')).href);
+    assert.equal(await shown(page, '#not-served'), true);
+    const words = await page.$eval('#not-served', (element) => element.textContent);
+    assert.match(words, /python3 -m http\.server -d build-web/);
 });
 
 test('without a start lesson the page offers those at the top of the folder', async () => {
@@ -140,4 +169,29 @@ test('a busy lesson leaves the page working and its Stop button ends the run', a
     assert.equal(end.status, 130, `${end.words} ${end.diagnostics}`);
     assert.equal(end.words, 'Stopped.');
     assert.equal(await page.$eval('#run-again', (button) => button.hidden), false);
+});
+
+// The interpreter's module is held back until Stop has been clicked: the click is not lost.
+test('a Stop clicked before the run begins ends the run as it begins', async () => {
+    const { page, console } = await openPage(browser);
+    let release;
+    const held = new Promise((resolve) => {
+        release = resolve;
+    });
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+        if (new URL(request.url()).pathname === '/tovek.wasm') {
+            held.then(() => request.continue());
+        } else {
+            request.continue();
+        }
+    });
+    const address = `${server.address}/index.html?pack=lessons/unit.zip&start=start.tvk`;
+    await page.goto(address, { waitUntil: 'domcontentloaded' });
+    await page.waitForSelector('#stop:not([hidden])');
+    await page.click('#stop');
+    release();
+    const end = await waitForRunEnd(page);
+    assert.equal(end.status, 130, `${end.words} ${end.diagnostics}\n${console.join('\n')}`);
+    assert.equal(end.words, 'Stopped.');
 });
