@@ -29,7 +29,7 @@ fail() {
     exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display > xvfb.log 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> display > xvfb.log 2>&1 &
 xvfb_pid=$!
 number=""
 for _ in $(seq 100); do

@@ -31,7 +31,7 @@ done
 
 # An X server on a display number it finds free itself, told back on a pipe once it listens.
 start_x() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" \
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" \
         > "$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local number=""

@@ -46,9 +46,10 @@ for tool in Xvfb xdpyinfo xdotool import convert compare identify md5sum; do
 done
 [ -x "$png_compare" ] || fail "no png_compare beside $tovek"
 
-# An X server on a display number it finds free itself, told back on a pipe once it listens.
+# An X server on a display number it finds free itself, told back on a pipe once it listens;
+# it keeps running as clients come and go (no reset between one run and the next).
 start_x() {
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" \
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3> "$work/display" \
         > "$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local number=""

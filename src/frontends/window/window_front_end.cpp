@@ -8,11 +8,13 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <string>
+#include <thread>
 
 namespace tovek {
 
@@ -69,9 +71,16 @@ class Utf8Characters {
     std::string before_;
 };
 
-// SDL is set up for the run and given back on every way out.
+// SDL is set up for the run and given back on every way out. A display that is named can
+// refuse a connection now and then while it is busy (seen with an X server just started): it
+// is asked a few times, a tenth of a second apart, before the run gives up on it.
 struct SdlVideo {
-    SdlVideo() { started = SDL_Init(SDL_INIT_VIDEO) == 0; }
+    SdlVideo() {
+        int tries = is_set("DISPLAY") || is_set("WAYLAND_DISPLAY") ? 5 : 1;
+        while (!(started = SDL_Init(SDL_INIT_VIDEO) == 0) && --tries > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
     ~SdlVideo() {
         if (started) {
             SDL_Quit();
