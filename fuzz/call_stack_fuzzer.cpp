@@ -1,8 +1,8 @@
 // The return from a call on an arbitrary call stack file: the called lesson says ".sto" at
 // depth 1, and whatever TOVEK1.STK holds, the run must end in one of its ways out; a file that
 // cannot be read back whole ends it through the fatal report.
-#include "language/calls.hpp"
 #include "fuzz_checks.hpp"
+#include "language/calls.hpp"
 #include "support/lesson_run.hpp"
 #include "support/memory_file_store.hpp"
 

@@ -1,8 +1,8 @@
 // A ".got" finding its label among the 200 of a lesson, as the line is read when it runs: the
 // name (or a computed jump's list of names) looked up, then the jump.
-#include "run/loader.hpp"
 #include "hot/bench_machine.hpp"
 #include "language/jumps.hpp"
+#include "run/loader.hpp"
 
 #include <benchmark/benchmark.h>
 
