@@ -81,11 +81,7 @@ namespace {
 std::pair<char32_t, std::size_t> next_character(std::string_view bytes) {
     auto byte = [&](std::size_t i) { return static_cast<uint8_t>(bytes[i]); };
     uint8_t lead = byte(0);
-    std::size_t length = lead < 0x80                   ? 1
-                         : lead >= 0xC2 && lead < 0xE0 ? 2
-                         : lead >= 0xE0 && lead < 0xF0 ? 3
-                         : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                       : 0;
+    std::size_t length = utf8_length_of(lead);
     if (length == 0 || bytes.size() < length) {
         return {0, 0};
     }
@@ -161,6 +157,14 @@ std::string host_text_of(std::string_view words) {
         at = plain + length;
     }
     return text;
+}
+
+std::size_t utf8_length_of(uint8_t lead) {
+    return lead < 0x80                   ? 1
+           : lead >= 0xC2 && lead < 0xE0 ? 2
+           : lead >= 0xE0 && lead < 0xF0 ? 3
+           : lead >= 0xF0 && lead < 0xF5 ? 4
+                                         : 0;
 }
 
 char32_t code_point_of(std::string_view utf8_character) {

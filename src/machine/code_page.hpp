@@ -33,6 +33,11 @@ enum class TextEncoding { code_page_437, utf8, detected, bytes };
 // The UTF-8 byte order mark, which an editor may put before a file's first line.
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
+// How many bytes the UTF-8 character that begins with `lead` takes (1 for ASCII); 0 when no
+// character can begin with it (a continuation byte, or one that only an overlong or too large
+// form would begin with).
+std::size_t utf8_length_of(uint8_t lead);
+
 // The code point of the one UTF-8 character `utf8_character` begins with; 0 when it is none.
 char32_t code_point_of(std::string_view utf8_character);
 

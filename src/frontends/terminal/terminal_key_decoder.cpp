@@ -109,18 +109,6 @@ std::optional<char> keypad_character(char final) {
     return characters[at];
 }
 
-std::size_t utf8_length(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return 2;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        return 4;
-    }
-    return 0;
-}
 } // namespace
 
 std::optional<KeyDecoder::Decoded> KeyDecoder::decode_described() const {
@@ -250,7 +238,7 @@ KeyDecoder::Decoded KeyDecoder::decode_string() const {
 
 // A typed character beyond ASCII: the code page's byte for it when it has one.
 KeyDecoder::Decoded KeyDecoder::decode_character() const {
-    std::size_t length = utf8_length(static_cast<unsigned char>(pending_[0]));
+    std::size_t length = utf8_length_of(static_cast<uint8_t>(pending_[0]));
     if (length == 0) {
         return {Match::ignored, 1};
     }

@@ -94,19 +94,6 @@ KeyPress control_letter(SDL_Keycode letter) {
     }
 }
 
-std::size_t utf8_length(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return 2;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        return 4;
-    }
-    return 0;
-}
-
 KeyPress key_action(SDL_Keycode key, uint16_t modifiers) {
     const bool shift = (modifiers & KMOD_SHIFT) != 0;
     const bool control = (modifiers & KMOD_CTRL) != 0;
@@ -163,7 +150,7 @@ std::vector<Key> typed_keys(std::string_view utf8) {
             ++at;
             continue;
         }
-        std::size_t length = utf8_length(lead);
+        std::size_t length = utf8_length_of(lead);
         std::size_t whole = 1;
         while (length != 0 && whole < length && at + whole < utf8.size() &&
                (static_cast<unsigned char>(utf8[at + whole]) & 0xC0) == 0x80) {
