@@ -9,6 +9,8 @@ command -v tmux > /dev/null 2>&1 || {
     exit 77
 }
 tovek=$(realpath "$1")
+# shellcheck source=SCRIPTDIR/replay_check.sh
+source "$(dirname "$0")/replay_check.sh"
 work=$(mktemp -d)
 tm() { tmux -S "$work/tmux.socket" -f /dev/null "$@"; }
 trap 'tm kill-server 2> /dev/null; rm -rf "$work"' EXIT
@@ -48,11 +50,6 @@ for _ in $(seq 100); do
 done
 [ -s status ] || fail "the terminal run did not end"
 
-"$tovek" --headless --clock "$clock" --dump-screen=headless.txt lesson.tvk < keys.txt > /dev/null
-replayed=$?
-[ "$replayed" = "$(cat status)" ] || fail "replayed status $replayed, the terminal's $(cat status)"
-grep -q "Hello " terminal.txt || fail "the terminal run: $(cat terminal.txt)"
 # The keys as typed: Enter as a line feed, Backspace as 8, the arrows as 0 and their scan codes.
-printf 'Ann\nBx\b\0K\0Mob\nyes\n' | cmp -s - keys.txt || fail "the keys recorded: $(od -c keys.txt)"
-cmp -s terminal.txt headless.txt || fail "the screens differ: $(diff terminal.txt headless.txt)"
+check_replay terminal terminal.txt 'Ann\nBx\b\0K\0Mob\nyes\n'
 exit 0

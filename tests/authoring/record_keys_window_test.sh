@@ -4,7 +4,7 @@
 # test, as in the window's own tests.
 #   record_keys_window_test.sh TOVEK
 set -u
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdpyinfo xdotool; do
     command -v "$tool" > /dev/null 2>&1 || {
         echo "FAIL: $tool is not installed"
         exit 1
@@ -12,6 +12,10 @@ for tool in Xvfb xdotool; do
 done
 tovek=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=SCRIPTDIR/../support/x_server.sh
+source "$here/../support/x_server.sh"
+# shellcheck source=SCRIPTDIR/replay_check.sh
+source "$here/replay_check.sh"
 work=$(mktemp -d)
 # In a sanitizer build, what the desktop's libraries keep for good is passed over, as the
 # window's own tests do.
@@ -29,17 +33,7 @@ fail() {
     exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> display > xvfb.log 2>&1 &
-xvfb_pid=$!
-number=""
-for _ in $(seq 100); do
-    read -r number < display && break
-    number=""
-    sleep 0.1
-done
-[[ "$number" =~ ^[0-9]+$ ]] || fail "Xvfb did not start: $(cat xvfb.log)"
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
+start_x_server "$work" 1280x1024
 
 printf '.cle\r\nYour friend?+\r\n.acc <f>\r\nHello <f>!\r\n.mat (1),1  Bob\r\n.print 1\r\n' > lesson.tvk
 clock='03-14-2026 09:15:00'
@@ -75,10 +69,5 @@ for _ in $(seq 100); do
 done
 [ -s status ] || fail "the window run did not end"
 
-"$tovek" --headless --clock "$clock" --dump-screen=headless.txt lesson.tvk < keys.txt > /dev/null
-replayed=$?
-[ "$replayed" = "$(cat status)" ] || fail "replayed status $replayed, the window's $(cat status)"
-grep -q "Hello " window.txt || fail "the window run: $(cat window.txt)"
-printf 'Ann\nBox\b\0K\0Mb\n' | cmp -s - keys.txt || fail "the keys recorded: $(od -c keys.txt)"
-cmp -s window.txt headless.txt || fail "the screens differ: $(diff window.txt headless.txt)"
+check_replay window window.txt 'Ann\nBox\b\0K\0Mb\n'
 exit 0

@@ -8,6 +8,8 @@ set -u
 tovek=$(realpath "$1")
 case_name=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=SCRIPTDIR/../support/x_server.sh
+source "$here/../support/x_server.sh"
 work=$(mktemp -d)
 xvfb_pid=""
 terminal_pid=""
@@ -25,24 +27,9 @@ fail() {
     exit 1
 }
 
-for tool in Xvfb xterm xdotool xwininfo import convert compare; do
+for tool in Xvfb xdpyinfo xterm xdotool xwininfo import convert compare; do
     command -v "$tool" > /dev/null 2>&1 || fail "$tool is not installed"
 done
-
-# An X server on a display number it finds free itself, told back on a pipe once it listens.
-start_x() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" \
-        > "$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    local number=""
-    for _ in $(seq 100); do
-        read -r number < "$work/display" && break
-        number=""
-        sleep 0.1
-    done
-    [[ "$number" =~ ^[0-9]+$ ]] || fail "Xvfb did not start"
-    export DISPLAY=":$number"
-}
 
 # The X terminal of COLUMNSxROWS, no border or scroll bar, running tovek with the arguments,
 # its window found and given the keyboard's focus.
@@ -67,7 +54,7 @@ keys() { xdotool key --delay 30 "$@"; }
 title() { xdotool getwindowname "$window"; }
 window_height() { xwininfo -id "$window" | sed -n 's/^ *Height: *//p'; }
 
-start_x
+start_x_server "$work" 1280x1024
 cp -r "$here/../../examples" "$work/examples"
 resources=()
 case "$case_name" in

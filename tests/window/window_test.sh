@@ -10,6 +10,8 @@ tovek=$(realpath "$1")
 close_request=$(realpath "$2")
 case_name=$3
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=SCRIPTDIR/../support/x_server.sh
+source "$here/../support/x_server.sh"
 lessons=$here/lessons
 examples=$here/../../examples
 png_compare=$(dirname "$tovek")/png_compare
@@ -46,30 +48,7 @@ for tool in Xvfb xdpyinfo xdotool import convert compare identify md5sum; do
 done
 [ -x "$png_compare" ] || fail "no png_compare beside $tovek"
 
-# An X server on a display number it finds free itself, told back on a pipe once it listens;
-# it keeps running as clients come and go (no reset between one run and the next).
-start_x() {
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3> "$work/display" \
-        > "$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    local number=""
-    for _ in $(seq 100); do
-        # Only a whole line is the number: read fails until its newline is there.
-        read -r number < "$work/display" && break
-        number=""
-        sleep 0.1
-    done
-    [[ "$number" =~ ^[0-9]+$ ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$number"
-    # The server answers before the test goes on, so that a window that cannot be had is the
-    # program's fault, never the server's slow start.
-    for _ in $(seq 100); do
-        xdpyinfo > /dev/null 2>&1 && break
-        sleep 0.1
-    done
-    xdpyinfo > /dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
-    unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
-}
+start_x() { start_x_server "$work" 1600x1200; }
 
 # tovek in its window, in the work folder, noting its pid and then its exit status.
 run_tovek() {
