@@ -4,7 +4,7 @@
 #include "machine/failure.hpp"
 #include "machine/text.hpp"
 #include "run/lesson_check.hpp"
-#include "run/start_up.hpp"
+#include "run/loader.hpp"
 #include "support/lesson_run.hpp"
 #include "support/memory_file_store.hpp"
 

@@ -170,7 +170,6 @@ int execute_sto(Interpreter& state, const DecodedLine&, int) {
     state.machine.screen.print_text("Thank-you for using TOVEK");
     state.machine.screen.print_line_end();
     end_run(state, RunStatus::lesson_ended);
-    return state.current_line;
 }
 
 // The state goes to a new file of its own first and takes the real name only once it is whole,
@@ -224,6 +223,56 @@ void restore_caller_state(Interpreter& state) {
     channels.delete_file(file_name);
     state.program_name = state.program_file;
     forget_program(state);
+}
+
+// The called program runs, then this one goes on after the call.
+void cal_next_lines(const Interpreter&, const DecodedLine&, int number, Surroundings,
+                    NextLines& next) {
+    next.may_leave();
+    next.may_run(number + 1);
+}
+
+void sto_next_lines(const Interpreter&, const DecodedLine&, int, Surroundings, NextLines& next) {
+    next.may_leave();
+}
+
+void check_cal(LineCheck& check) {
+    if (check.text.size() < 6) {
+        check.say(Severity::error, "call-without-name",
+                  "the '.call' line names no program from column 7: the run ends with error 5");
+    }
+}
+
+std::string cal_cause(const Interpreter& state, int error) {
+    switch (error) {
+    case error::illegal_function_call:
+        return "the .call line names no program: the name is read from column 7 on";
+    case error::bad_file_name:
+        if (state.program_file.find('"') != std::string::npos ||
+            state.stored_line(state.current_line).find('"') != std::string::npos) {
+            return "the program's name holds a \", which a call stack file cannot keep";
+        }
+        return "";
+    case error::too_many_files:
+        return "calls nested too deep: ten calls are open already";
+    case error::access_denied:
+        return "the folder of the call stack files is not writable";
+    default:
+        return "";
+    }
+}
+
+std::string sto_cause(const Interpreter&, int error) {
+    switch (error) {
+    case error::illegal_function_call:
+        return "the call stack file is damaged";
+    case error::input_past_end:
+        return "the call stack file ends too early";
+    case error::access_denied:
+        return "the call stack file cannot be read or removed";
+    default:
+        return "";
+    }
 }
 
 } // namespace tovek

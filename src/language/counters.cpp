@@ -74,12 +74,12 @@ bool decode_ran(Interpreter&, std::string_view line, DecodedLine& into) {
 }
 
 // Seeded afresh from the clock each time, so two draws in the same moment are equal.
-int execute_ran(Interpreter& state, const DecodedLine& line, int) {
+int execute_ran(Interpreter& state, const DecodedLine& line, int number) {
     state.machine.random.seed_random(state.machine.clock.seconds_since_midnight());
     double r = state.machine.random.next_random();
     state.counters[line.counter] =
         static_cast<int16_t>(1 + static_cast<int>(std::floor(r * line.amount)));
-    return state.current_line + 1;
+    return number + 1;
 }
 
 // The counter digit is the eighth character, not the one after "("; a "+" tenth keeps the row.
@@ -90,7 +90,7 @@ bool decode_pri(Interpreter&, std::string_view line, DecodedLine& into) {
     return true;
 }
 
-int execute_pri(Interpreter& state, const DecodedLine& line, int) {
+int execute_pri(Interpreter& state, const DecodedLine& line, int number) {
     Screen& screen = state.machine.screen;
     screen.print_number(state.counters[line.counter]);
     if (line.form == 1) {
@@ -98,7 +98,51 @@ int execute_pri(Interpreter& state, const DecodedLine& line, int) {
     } else {
         screen.print_line_end();
     }
-    return state.current_line + 1;
+    return number + 1;
+}
+
+// The counter digit right after the first "(": anything else, or no "(", picks counter 0.
+void check_counter_digit(LineCheck& check) {
+    std::size_t open = check.text.find('(');
+    const int digit_column = static_cast<int>(open) + 2;
+    if (open == std::string::npos || digit_value(character_at(check.text, digit_column)) < 0) {
+        check.say(Severity::warning, "counter-number",
+                  "no counter digit 0 to 9 after a '(': the line works on counter 0",
+                  open == std::string::npos ? 0 : digit_column);
+    } else if (digit_value(character_at(check.text, digit_column + 1)) >= 0) {
+        check.say(Severity::warning, "counter-number",
+                  "a counter number of two digits: only the first counts", digit_column);
+    }
+}
+
+void check_digit_column(LineCheck& check, int column) {
+    if (digit_value(character_at(check.text, column)) < 0) {
+        check.say(Severity::warning, "counter-number",
+                  "no counter digit in column " + std::to_string(column) +
+                      ": the line works on counter 0",
+                  column);
+    }
+}
+
+void check_amount(LineCheck& check) {
+    if (!amount_within_range(check.text)) {
+        check.say(Severity::error, "amount-too-large",
+                  "the amount after ',' is past 32767: the run ends with an overflow",
+                  static_cast<int>(check.text.find(',')) + 2);
+    }
+}
+
+void check_counter_change(LineCheck& check) {
+    check_counter_digit(check);
+    check_amount(check);
+}
+
+void check_rese(LineCheck& check) {
+    check_counter_digit(check);
+}
+
+void check_pri(LineCheck& check) {
+    check_digit_column(check, 8);
 }
 
 } // namespace tovek

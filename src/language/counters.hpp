@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/interpreter.hpp"
+#include "language/command.hpp"
 
 #include <optional>
 #include <string_view>
@@ -44,5 +44,29 @@ int execute_ran(Interpreter& state, const DecodedLine& line, int number);
 // ".pri": the counter in the eighth column, and whether a "+" keeps the row.
 bool decode_pri(Interpreter& state, std::string_view line, DecodedLine& into);
 int execute_pri(Interpreter& state, const DecodedLine& line, int number);
+
+// What a check says of a line's counter digit after "(", of a digit in a fixed column, and of
+// its amount after ",".
+void check_counter_digit(LineCheck& check);
+void check_digit_column(LineCheck& check, int column);
+void check_amount(LineCheck& check);
+void check_counter_change(LineCheck& check); // ".inc", ".dec" and ".ran"
+void check_rese(LineCheck& check);
+void check_pri(LineCheck& check);
+
+inline constexpr Command inc_command{.word = ".inc",
+                                     .decode = decode_counter_change,
+                                     .execute = execute_inc,
+                                     .check = check_counter_change};
+inline constexpr Command dec_command{.word = ".dec",
+                                     .decode = decode_counter_change,
+                                     .execute = execute_dec,
+                                     .check = check_counter_change};
+inline constexpr Command rese_command{
+    .word = ".rese", .decode = decode_rese, .execute = execute_rese, .check = check_rese};
+inline constexpr Command ran_command{
+    .word = ".ran", .decode = decode_ran, .execute = execute_ran, .check = check_counter_change};
+inline constexpr Command pri_command{
+    .word = ".pri", .decode = decode_pri, .execute = execute_pri, .check = check_pri};
 
 } // namespace tovek

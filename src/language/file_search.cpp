@@ -132,4 +132,12 @@ void ask_for_program(Interpreter& state) {
     state.names_tried.clear();
 }
 
+void check_file_named(LineCheck& check, const std::string& name, std::string_view kind) {
+    if (name.find('<') != std::string::npos || check.file_found(name)) {
+        return;
+    }
+    check.say(Severity::error, "file-not-found",
+              "the " + std::string(kind) + " '" + name + "' is not found along the search path");
+}
+
 } // namespace tovek

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/interpreter.hpp"
+#include "language/command.hpp"
 
 #include <optional>
 #include <string>
@@ -34,5 +34,9 @@ void ask_for_program(Interpreter& state);
 std::string quoted(std::string_view name);
 // "tried A (host path), B (host path)": the names the present search opened in vain.
 std::string names_tried_in_words(const Interpreter& state);
+
+// What a check says of a file the line names (a `kind` of file) that is not found along the
+// search path; a name made from variables is known only as the line runs.
+void check_file_named(LineCheck& check, const std::string& name, std::string_view kind);
 
 } // namespace tovek

@@ -1,15 +1,29 @@
 #pragma once
 
-#include "state/interpreter.hpp"
+#include "language/command.hpp"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovek {
 
 // The name a ".got" line jumps to as the counters stand: the plain form's name, or the one its
 // counter picks from the computed form's list.
 std::string label_name_of(const Interpreter& state, std::string_view line);
+// Each name of a computed jump's list in turn, from the tenth character, each up to the next
+// ".".
+template <typename OnName> void each_computed_label_name(std::string_view line, OnName&& on_name) {
+    const std::string_view list = line.size() >= 10 ? line.substr(9) : std::string_view();
+    for (std::size_t start = 0;;) {
+        std::size_t dot = list.find('.', start);
+        on_name(list.substr(start, dot == std::string_view::npos ? dot : dot - start));
+        if (dot == std::string_view::npos) {
+            return;
+        }
+        start = dot + 1;
+    }
+}
 // ".got": where it goes is found once, from the labels of the program. A "(" anywhere on the
 // line makes the jump computed, and the decoder picks that form's executor.
 bool decode_got(Interpreter& state, std::string_view line, DecodedLine& into);
@@ -43,5 +57,20 @@ inline int execute_computed_got(Interpreter& state, const DecodedLine& line, int
 inline int execute_label(Interpreter&, const DecodedLine&, int number) {
     return number + 1;
 }
+
+void got_next_lines(const Interpreter& state, const DecodedLine& line, int number,
+                    Surroundings around, NextLines& next);
+void check_got(LineCheck& check);
+std::string got_decision(const Interpreter& state, int number, int next);
+std::string got_cause(const Interpreter& state, int error);
+
+inline constexpr Command got_command{.word = ".got",
+                                     .decode = decode_got,
+                                     .execute = execute_got,
+                                     .next_lines = got_next_lines,
+                                     .check = check_got,
+                                     .decision = got_decision,
+                                     .cause = got_cause};
+inline constexpr Command label_command{.decode = nothing_to_read, .execute = execute_label};
 
 } // namespace tovek

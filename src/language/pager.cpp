@@ -1,5 +1,6 @@
 #include "language/pager.hpp"
 
+#include "language/failure_words.hpp"
 #include "language/file_search.hpp"
 #include "machine/failure.hpp"
 #include "machine/text.hpp"
@@ -92,7 +93,7 @@ void wait_at_closing_bar(Interpreter& state) {
 }
 } // namespace
 
-int execute_tex(Interpreter& state, const DecodedLine&, int) {
+int execute_tex(Interpreter& state, const DecodedLine&, int number) {
     ShowingEnd end = show_file(state);
     while (end == ShowingEnd::first_page_again) {
         state.machine.channels.close_file(text_channel);
@@ -103,7 +104,33 @@ int execute_tex(Interpreter& state, const DecodedLine&, int) {
         wait_at_closing_bar(state);
     }
     back_to_lesson_colours(state.machine.screen);
-    return state.current_line + 1;
+    return number + 1;
+}
+
+void check_tex(LineCheck& check) {
+    if (check.text.size() < 10) {
+        check.say(Severity::error, "textfile-too-short",
+                  "the '.textfile' line is too short to hold a file name from column 11");
+        return;
+    }
+    check_file_named(check, without_first(check.text, 10), "text file");
+}
+
+std::string tex_cause(const Interpreter& state, int error) {
+    switch (error) {
+    case error::file_not_found: {
+        const std::string& line = state.stored_line(state.current_line);
+        return missing_file_words(state, "text file",
+                                  {written_name(line, ' '), state.search_name, 11});
+    }
+    case error::illegal_function_call:
+        return "the .textfile line is too short to name a file: the name is read from column 11 "
+               "on";
+    case error::input_past_end:
+        return "the text file is empty";
+    default:
+        return "";
+    }
 }
 
 } // namespace tovek

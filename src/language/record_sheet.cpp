@@ -1,5 +1,6 @@
 #include "language/record_sheet.hpp"
 
+#include "machine/failure.hpp"
 #include "machine/text.hpp"
 
 #include <array>
@@ -38,13 +39,13 @@ void write_counter_cells(Channels& channels, const std::array<int16_t, 10>& coun
 } // namespace
 
 // The first ten characters are dropped whatever they hold; a shorter line is error 5.
-int execute_resp(Interpreter& state, const DecodedLine&, int) {
+int execute_resp(Interpreter& state, const DecodedLine&, int number) {
     state.record_sheet_file = without_first(state.line_text, 10);
     state.record_sheet_flag = 1;
-    return state.current_line + 1;
+    return number + 1;
 }
 
-int execute_mar(Interpreter& state, const DecodedLine&, int) {
+int execute_mar(Interpreter& state, const DecodedLine&, int number) {
     Channels& channels = state.machine.channels;
     channels.open_file(sheet_channel, state.record_sheet_file, OpenMode::append);
     write_sheet_line(channels, " ");
@@ -56,7 +57,32 @@ int execute_mar(Interpreter& state, const DecodedLine&, int) {
     write_sheet_line(channels, " ");
     write_counter_cells(channels, state.counters);
     channels.close_file(sheet_channel);
-    return state.current_line + 1;
+    return number + 1;
+}
+
+void check_resp(LineCheck& check) {
+    if (check.text.size() <= 10) {
+        check.say(Severity::error, "response-too-short",
+                  "the '.response' line is too short to hold a file name from column 11");
+    }
+}
+
+std::string resp_cause(const Interpreter&, int error) {
+    return error == error::illegal_function_call
+               ? "the .response line is too short to name a record sheet: the name is read from "
+                 "column 11 on"
+               : "";
+}
+
+std::string mar_cause(const Interpreter&, int error) {
+    switch (error) {
+    case error::bad_file_name:
+        return "no .response named a record sheet before .mark";
+    case error::access_denied:
+        return "the record sheet cannot be written";
+    default:
+        return "";
+    }
 }
 
 } // namespace tovek

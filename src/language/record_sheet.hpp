@@ -1,6 +1,8 @@
 #pragma once
 
-#include "state/interpreter.hpp"
+#include "language/command.hpp"
+
+#include <string>
 
 namespace tovek {
 
@@ -8,5 +10,16 @@ namespace tovek {
 int execute_resp(Interpreter& state, const DecodedLine& line, int number);
 // ".mar": appends the student's record to the sheet.
 int execute_mar(Interpreter& state, const DecodedLine& line, int number);
+void check_resp(LineCheck& check);
+std::string resp_cause(const Interpreter& state, int error);
+std::string mar_cause(const Interpreter& state, int error);
+
+inline constexpr Command resp_command{.word = ".resp",
+                                      .decode = read_as_it_runs,
+                                      .execute = execute_resp,
+                                      .check = check_resp,
+                                      .cause = resp_cause};
+inline constexpr Command mar_command{
+    .word = ".mar", .decode = nothing_to_read, .execute = execute_mar, .cause = mar_cause};
 
 } // namespace tovek

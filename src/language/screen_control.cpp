@@ -1,5 +1,6 @@
 #include "language/screen_control.hpp"
 
+#include "language/failure_words.hpp"
 #include "language/file_search.hpp"
 #include "machine/failure.hpp"
 #include "machine/text.hpp"
@@ -12,6 +13,11 @@
 namespace tovek {
 
 namespace {
+// A screen image is named by all that follows the line's first "=", or else the whole line.
+std::string screen_image_named(std::string_view line) {
+    std::size_t equals = line.find('=');
+    return std::string(equals == std::string_view::npos ? line : line.substr(equals + 1));
+}
 
 // The column right after the first `mark`; column 1 when the line has none.
 int column_after(std::string_view line, char mark) {
@@ -63,9 +69,9 @@ bool decode_mon(Interpreter&, std::string_view line, DecodedLine& into) {
     return true;
 }
 
-int execute_mon(Interpreter& state, const DecodedLine& line, int) {
+int execute_mon(Interpreter& state, const DecodedLine& line, int number) {
     state.image_memory = line.form == 1 ? ImageMemory::mono : ImageMemory::colour;
-    return state.current_line + 1;
+    return number + 1;
 }
 
 // The mode word's place in `mode_words`; a word that is none is said with the line's text as it
@@ -82,7 +88,7 @@ bool decode_mod(Interpreter&, std::string_view line, DecodedLine& into) {
     return false;
 }
 
-int execute_mod(Interpreter& state, const DecodedLine& line, int) {
+int execute_mod(Interpreter& state, const DecodedLine& line, int number) {
     Screen& screen = state.machine.screen;
     if (line.form >= mode_words.size()) {
         end_with_message(state, {"Invalid mode selected -- ", state.line_text});
@@ -92,12 +98,12 @@ int execute_mod(Interpreter& state, const DecodedLine& line, int) {
     if (mode_word.then_mode) {
         screen.set_screen_mode(*mode_word.then_mode);
     }
-    return state.current_line + 1;
+    return number + 1;
 }
 
-int execute_cle(Interpreter& state, const DecodedLine&, int) {
+int execute_cle(Interpreter& state, const DecodedLine&, int number) {
     state.machine.screen.clear_screen();
-    return state.current_line + 1;
+    return number + 1;
 }
 
 namespace {
@@ -115,10 +121,8 @@ Adapter memory_for_images(const Interpreter& state) {
 }
 } // namespace
 
-int execute_scr(Interpreter& state, const DecodedLine&, int) {
-    std::size_t equals = state.line_text.find('=');
-    std::string screen_file =
-        equals == std::string::npos ? state.line_text : state.line_text.substr(equals + 1);
+int execute_scr(Interpreter& state, const DecodedLine&, int number) {
+    std::string screen_file = screen_image_named(state.line_text);
     Channels& channels = state.machine.channels;
     open_along_path(state, 1, screen_file, FileContent::bytes);
     std::string header = channels.read_bytes(1, 7);
@@ -129,7 +133,7 @@ int execute_scr(Interpreter& state, const DecodedLine&, int) {
     std::string image = channels.read_bytes(1, length);
     channels.close_file(1);
     state.machine.screen.load_screen_image(memory_for_images(state), image);
-    return state.current_line + 1;
+    return number + 1;
 }
 
 // The row and the column; a line whose digits cannot be read fails as it runs.
@@ -141,9 +145,70 @@ bool decode_pos(Interpreter&, std::string_view line, DecodedLine& into) {
     return true;
 }
 
-int execute_pos(Interpreter& state, const DecodedLine& line, int) {
+int execute_pos(Interpreter& state, const DecodedLine& line, int number) {
     state.machine.screen.locate(line.amount, line.target);
-    return state.current_line + 1;
+    return number + 1;
+}
+
+namespace {
+std::string no_such_mode(int error) {
+    return error == error::illegal_function_call
+               ? "the display has no such mode (a monochrome adapter has only its text)"
+               : "";
+}
+} // namespace
+
+void check_mod(LineCheck& check) {
+    if (check.decoded.form >= mode_words.size()) {
+        check.say(Severity::error, "unknown-mode",
+                  "'" + check.text +
+                      "' names no display mode: the run ends with Invalid mode "
+                      "selected");
+    }
+}
+
+void check_scr(LineCheck& check) {
+    check_file_named(check, screen_image_named(check.text), "screen image");
+}
+
+void check_pos(LineCheck& check) {
+    if (check.text.find(',') == std::string::npos || check.text.find(')') == std::string::npos) {
+        check.say(Severity::error, "pos-without-mark",
+                  "'.pos' wants the row after '(', a ',' and the column before ')'");
+    }
+}
+
+std::string mon_cause(const Interpreter&, int error) {
+    return no_such_mode(error);
+}
+
+std::string mod_cause(const Interpreter& state, int error) {
+    if (error == language_message) {
+        return "no display mode is named " +
+               quoted(written_name(state.stored_line(state.current_line), '='));
+    }
+    return no_such_mode(error);
+}
+
+std::string scr_cause(const Interpreter& state, int error) {
+    if (error != error::file_not_found) {
+        return "";
+    }
+    const std::string& line = state.stored_line(state.current_line);
+    std::size_t equals = line.find('=');
+    NameOnLine name =
+        equals == std::string::npos
+            ? NameOnLine{"", state.search_name, 1}
+            : NameOnLine{written_name(line, '='), state.search_name, static_cast<int>(equals) + 2};
+    return missing_file_words(state, "screen image", name);
+}
+
+std::string pos_cause(const Interpreter& state, int error) {
+    if (error != error::illegal_function_call) {
+        return "";
+    }
+    return "the position is outside the screen: rows 1 to 25, columns 1 to " +
+           std::to_string(state.machine.screen.width());
 }
 
 } // namespace tovek

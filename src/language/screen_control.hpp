@@ -1,6 +1,8 @@
 #pragma once
 
-#include "state/interpreter.hpp"
+#include "language/command.hpp"
+
+#include <string>
 
 namespace tovek {
 
@@ -16,5 +18,33 @@ int execute_scr(Interpreter& state, const DecodedLine& line, int number);
 bool decode_pos(Interpreter& state, std::string_view line, DecodedLine& into);
 int execute_pos(Interpreter& state, const DecodedLine& line, int number);
 int execute_cle(Interpreter& state, const DecodedLine& line, int number);
+
+void check_mod(LineCheck& check);
+void check_scr(LineCheck& check);
+void check_pos(LineCheck& check);
+std::string mon_cause(const Interpreter& state, int error);
+std::string mod_cause(const Interpreter& state, int error);
+std::string scr_cause(const Interpreter& state, int error);
+std::string pos_cause(const Interpreter& state, int error);
+
+inline constexpr Command mon_command{
+    .word = ".mon", .decode = decode_mon, .execute = execute_mon, .cause = mon_cause};
+inline constexpr Command mod_command{.word = ".mod",
+                                     .decode = decode_mod,
+                                     .execute = execute_mod,
+                                     .check = check_mod,
+                                     .cause = mod_cause};
+inline constexpr Command scr_command{.word = ".scr",
+                                     .decode = read_as_it_runs,
+                                     .execute = execute_scr,
+                                     .check = check_scr,
+                                     .cause = scr_cause};
+inline constexpr Command pos_command{.word = ".pos",
+                                     .decode = decode_pos,
+                                     .execute = execute_pos,
+                                     .check = check_pos,
+                                     .cause = pos_cause};
+inline constexpr Command cle_command{
+    .word = ".cle", .decode = nothing_to_read, .execute = execute_cle};
 
 } // namespace tovek

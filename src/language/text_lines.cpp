@@ -8,10 +8,10 @@ namespace tovek {
 namespace {
 enum TextForm : uint8_t { in_pieces, substituted_as_it_runs };
 
-// The line's text with each variable's value (trailing blanks removed) in place of its
-// reference, as substitution makes it.
-void join_pieces(Interpreter& state, const DecodedLine& line) {
-    const std::string& stored = state.stored_line(state.current_line);
+// The line's text with each variable's value in place of its reference, as substitution makes
+// it.
+void join_pieces(Interpreter& state, const DecodedLine& line, int number) {
+    const std::string& stored = state.stored_line(number);
     std::string& text = state.line_text;
     text.clear();
     for (uint32_t part = line.first_part; part < line.first_part + line.part_count; ++part) {
@@ -19,8 +19,7 @@ void join_pieces(Interpreter& state, const DecodedLine& line) {
         if (piece.variable == 0) {
             text.append(stored, piece.start, piece.length);
         } else {
-            const std::string& value = state.variable_table[piece.variable - 1].value;
-            text.append(value, 0, value.find_last_not_of(' ') + 1);
+            append_value(text, state.variable_table[piece.variable - 1].value);
         }
     }
 }
@@ -34,35 +33,27 @@ bool decode_text_line(Interpreter& state, std::string_view line, DecodedLine& in
             {static_cast<uint32_t>(start), static_cast<uint32_t>(length), variable});
         ++into.part_count;
     };
-    std::size_t done = 0;
-    for (std::size_t opening; (opening = line.find('<', done)) != std::string::npos;) {
-        std::size_t closing = line.find('>', opening + 1);
-        int variable = closing == std::string::npos
-                           ? 0
-                           : find_variable(state, line.substr(opening + 1, closing - opening - 1));
-        if (variable == 0) {
-            state.text_pieces.resize(into.first_part);
-            into.part_count = 0;
-            into.form = substituted_as_it_runs;
-            return false;
-        }
-        add(done, opening - done, 0);
-        add(0, 0, variable);
-        done = closing + 1;
+    const ReferenceWalk walk = walk_references(
+        state, line, [&](std::size_t start, std::size_t length) { add(start, length, 0); },
+        [&](int variable) { add(0, 0, variable); });
+    if (walk.end != ReferenceWalk::End::whole) {
+        state.text_pieces.resize(into.first_part);
+        into.part_count = 0;
+        into.form = substituted_as_it_runs;
+        return false;
     }
-    add(done, line.size() - done, 0);
     into.form = in_pieces;
     return true;
 }
 
-int execute_text_line(Interpreter& state, const DecodedLine& line, int) {
+int execute_text_line(Interpreter& state, const DecodedLine& line, int number) {
     if (line.form == in_pieces) {
-        join_pieces(state, line);
+        join_pieces(state, line, number);
     } else {
         substitute_variables(state);
     }
     show_substituted_line(state);
-    return state.current_line + 1;
+    return number + 1;
 }
 
 void show_substituted_line(Interpreter& state) {
@@ -78,14 +69,13 @@ void show_substituted_line(Interpreter& state) {
     }
 }
 
-int execute_empty_line(Interpreter& state, const DecodedLine&, int) {
+int execute_empty_line(Interpreter& state, const DecodedLine&, int number) {
     state.machine.screen.print_text(" ");
     state.machine.screen.print_line_end();
-    ++state.current_line;
-    if (state.current_line > state.line_count()) {
+    if (number + 1 > state.line_count()) {
         end_run(state, RunStatus::lesson_ended);
     }
-    return state.current_line;
+    return number + 1;
 }
 
 bool decode_fee(Interpreter&, std::string_view line, DecodedLine& into) {
@@ -95,13 +85,26 @@ bool decode_fee(Interpreter&, std::string_view line, DecodedLine& into) {
     return true;
 }
 
-int execute_fee(Interpreter& state, const DecodedLine& line, int) {
+int execute_fee(Interpreter& state, const DecodedLine& line, int number) {
     Screen& screen = state.machine.screen;
     for (int i = 0; i < line.amount; ++i) {
         screen.print_text(" ");
         screen.print_line_end();
     }
-    return state.current_line + 1;
+    return number + 1;
+}
+
+void check_text_line(LineCheck& check) {
+    if (check.text.starts_with('.')) {
+        check.say(Severity::warning, "unknown-command",
+                  "'" + check.text.substr(0, check.text.find(' ')) +
+                      "' is no command word: the line is shown as text");
+    }
+    check_references(check);
+}
+
+std::string text_line_cause(const Interpreter& state, int error) {
+    return error == language_message ? unknown_variable_words(state) : "";
 }
 
 } // namespace tovek

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/interpreter.hpp"
+#include "language/command.hpp"
 
 namespace tovek {
 
@@ -15,5 +15,16 @@ int execute_empty_line(Interpreter& state, const DecodedLine& line, int number);
 // ".fee": the number of blank lines, in the digits after "(".
 bool decode_fee(Interpreter& state, std::string_view line, DecodedLine& into);
 int execute_fee(Interpreter& state, const DecodedLine& line, int number);
+// A line that starts with "." but no command word is said; so are its references.
+void check_text_line(LineCheck& check);
+std::string text_line_cause(const Interpreter& state, int error);
+
+inline constexpr Command text_line_command{.decode = decode_text_line,
+                                           .execute = execute_text_line,
+                                           .check = check_text_line,
+                                           .cause = text_line_cause};
+inline constexpr Command empty_line_command{.decode = nothing_to_read,
+                                            .execute = execute_empty_line};
+inline constexpr Command fee_command{.word = ".fee", .decode = decode_fee, .execute = execute_fee};
 
 } // namespace tovek

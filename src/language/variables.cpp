@@ -1,5 +1,6 @@
 #include "language/variables.hpp"
 
+#include "language/file_search.hpp"
 #include "machine/failure.hpp"
 #include "state/lesson_error.hpp"
 
@@ -40,43 +41,33 @@ void store_variable(Interpreter& state, std::string_view name, std::string_view 
     state.variable_table[number - 1].value = value;
 }
 
-// Left to right, into a new text; the scan goes on in the line after each reference, so a
-// value that holds "<" is shown as it stands and can never make the scan loop. On a failure
-// `line_text` is left as far as it was substituted.
+// Into a new text, so both keep their room for the next line. On a failure `line_text` is left
+// as far as it was substituted.
 void substitute_variables(Interpreter& state) {
     const std::string& line = state.line_text;
-    std::size_t opening = line.find('<');
-    if (opening == std::string::npos) {
+    if (line.find('<') == std::string::npos) {
         return;
     }
     std::string& result = state.substitution_room;
     result.clear();
-    std::size_t done = 0;
-    for (; opening != std::string::npos; opening = line.find('<', done)) {
-        std::size_t closing = line.find('>', opening + 1);
-        if (closing == std::string::npos) {
-            state.line_text = result + line.substr(done);
-            throw Failure(error::illegal_function_call);
-        }
-        std::string_view name(line.data() + opening + 1, closing - opening - 1);
-        int number = find_variable(state, name);
-        if (number == 0) {
-            state.line_text = result + line.substr(done);
-            state.machine.screen.print_text(state.line_text);
-            state.machine.screen.print_line_end();
-            end_with_message(state, {"** INVALID VARIABLE NAME **"});
-        }
-        const std::string& value = state.variable_table[number - 1].value;
-        result.append(line, done, opening - done);
-        // without its trailing blanks (npos + 1 is 0: a value of blanks adds nothing)
-        result.append(value, 0, value.find_last_not_of(' ') + 1);
-        done = closing + 1;
+    const ReferenceWalk walk = walk_references(
+        state, line,
+        [&](std::size_t start, std::size_t length) { result.append(line, start, length); },
+        [&](int number) { append_value(result, state.variable_table[number - 1].value); });
+    if (walk.end == ReferenceWalk::End::whole) {
+        std::swap(state.line_text, result);
+        return;
     }
-    result.append(line, done);
-    std::swap(state.line_text, result); // both keep their room for the next line
+    state.line_text = result + line.substr(walk.at);
+    if (walk.end == ReferenceWalk::End::unclosed) {
+        throw Failure(error::illegal_function_call);
+    }
+    state.machine.screen.print_text(state.line_text);
+    state.machine.screen.print_line_end();
+    end_with_message(state, {"** INVALID VARIABLE NAME **"});
 }
 
-int execute_assignment(Interpreter& state, const DecodedLine&, int) {
+int execute_assignment(Interpreter& state, const DecodedLine&, int number) {
     Reference reference = reference_name(state.line_text, 2);
     const std::string& line = state.line_text;
     if (reference.closing == static_cast<int>(line.size())) {
@@ -85,7 +76,64 @@ int execute_assignment(Interpreter& state, const DecodedLine&, int) {
     // The one character after the ">" separates; the value is all that follows it.
     std::string value = line.substr(reference.closing + 1);
     store_variable(state, reference.name, value);
-    return state.current_line + 1;
+    return number + 1;
+}
+
+void check_references(LineCheck& check) {
+    const std::string& line = check.text;
+    for (std::size_t open = line.find('<'); open != std::string::npos;
+         open = line.find('<', open + 1)) {
+        std::size_t close = line.find('>', open + 1);
+        if (close == std::string::npos) {
+            check.say(Severity::error, "unclosed-reference",
+                      "a '<' without its '>': the run ends with error 5",
+                      static_cast<int>(open) + 1);
+            return;
+        }
+        std::string name = line.substr(open + 1, close - open - 1);
+        if (!check.value_given(name)) {
+            check.say(Severity::error, "unknown-variable",
+                      "the variable '" + name +
+                          "' is given a value by no assignment or '.acc': the run ends with "
+                          "INVALID VARIABLE NAME",
+                      static_cast<int>(open) + 1);
+        }
+        open = close;
+    }
+}
+
+void check_assignment(LineCheck& check) {
+    std::size_t close = check.text.find('>');
+    if (close != std::string::npos && close + 1 == check.text.size()) {
+        check.say(Severity::error, "assignment-without-value",
+                  "nothing follows the assignment's '>': the run ends with error 5 (the value "
+                  "starts one character after it, as in .<name>=value)");
+    }
+}
+
+// The first reference on the line that names no variable.
+std::string unknown_variable_words(const Interpreter& state) {
+    const std::string& line = state.stored_line(state.current_line);
+    for (std::size_t opening = line.find('<'); opening != std::string::npos;
+         opening = line.find('<', opening + 1)) {
+        std::size_t closing = line.find('>', opening + 1);
+        if (closing == std::string::npos) {
+            break;
+        }
+        std::string name = line.substr(opening + 1, closing - opening - 1);
+        if (!state.variable_numbers.contains(name)) {
+            return "no variable is named " + quoted(name) + " (names count letter case and blanks)";
+        }
+    }
+    return "the variable's name is not valid";
+}
+
+std::string assignment_cause(const Interpreter& state, int error) {
+    if (error == error::illegal_function_call) {
+        return "nothing follows the assignment's \">\": the value starts one character after it, "
+               "as in .<name>=value";
+    }
+    return error == language_message ? unknown_variable_words(state) : "";
 }
 
 } // namespace tovek

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/interpreter.hpp"
+#include "language/command.hpp"
 
 #include <string>
 #include <string_view>
@@ -20,6 +20,44 @@ Reference reference_name(std::string_view text, int opening);
 void register_variable(Interpreter& state, std::string_view load_text);
 // The number of the variable with exactly this name, or 0.
 int find_variable(const Interpreter& state, std::string_view name);
+// A variable's value as it goes in place of its reference: without its trailing blanks (npos + 1
+// is 0: a value of blanks adds nothing).
+inline void append_value(std::string& text, const std::string& value) {
+    text.append(value, 0, value.find_last_not_of(' ') + 1);
+}
+
+// How a walk through a line's references ended, and where the text not yet given starts.
+struct ReferenceWalk {
+    enum class End { whole, unclosed, unknown_name } end;
+    std::size_t at;
+};
+
+// Walks `line` through its references as substitution reads them, left to right: the text
+// before each reference goes to `on_text(start, length)` and the reference's variable to
+// `on_variable(number)`, then the text after the last. It stops at a "<" without its ">", or at
+// a name that no variable has, before giving the text in front of it. The scan goes on in the
+// line after each reference, so a value that holds "<" is shown as it stands.
+template <typename OnText, typename OnVariable>
+ReferenceWalk walk_references(const Interpreter& state, std::string_view line, OnText&& on_text,
+                              OnVariable&& on_variable) {
+    std::size_t done = 0;
+    for (std::size_t opening; (opening = line.find('<', done)) != std::string_view::npos;) {
+        std::size_t closing = line.find('>', opening + 1);
+        if (closing == std::string_view::npos) {
+            return {ReferenceWalk::End::unclosed, done};
+        }
+        int number = find_variable(state, line.substr(opening + 1, closing - opening - 1));
+        if (number == 0) {
+            return {ReferenceWalk::End::unknown_name, done};
+        }
+        on_text(done, opening - done);
+        on_variable(number);
+        done = closing + 1;
+    }
+    on_text(done, line.size() - done);
+    return {ReferenceWalk::End::whole, line.size()};
+}
+
 // Ends the run with "** INVALID VARIABLE NAMED **" when the name is not registered.
 void store_variable(Interpreter& state, std::string_view name, std::string_view value);
 // Puts every variable's value in place of its reference in `line_text`; ends the run with
@@ -27,5 +65,17 @@ void store_variable(Interpreter& state, std::string_view name, std::string_view 
 void substitute_variables(Interpreter& state);
 // A ".<" line: the value after the one character that follows the name's ">".
 int execute_assignment(Interpreter& state, const DecodedLine& line, int number);
+
+// What a check says of every "<name>" of a line that is substituted as it runs.
+void check_references(LineCheck& check);
+void check_assignment(LineCheck& check);
+// The words for a reference that names no variable, as the running line holds it.
+std::string unknown_variable_words(const Interpreter& state);
+std::string assignment_cause(const Interpreter& state, int error);
+
+inline constexpr Command assignment_command{.decode = read_as_it_runs,
+                                            .execute = execute_assignment,
+                                            .check = check_assignment,
+                                            .cause = assignment_cause};
 
 } // namespace tovek

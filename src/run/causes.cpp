@@ -1,8 +1,10 @@
 #include "run/causes.hpp"
 
+#include "language/failure_words.hpp"
 #include "language/file_search.hpp"
 #include "machine/failure.hpp"
 #include "machine/text.hpp"
+#include "run/dispatch.hpp"
 
 #include <algorithm>
 #include <array>
@@ -49,59 +51,9 @@ std::string line_in_hand(const Interpreter& state) {
     return loading(state) ? loaded_line(state) : running_line(state);
 }
 
-bool line_starts(const Interpreter& state, std::string_view word) {
-    return line_in_hand(state).starts_with(word);
-}
-
-// The words after a line's command word, as the author typed them.
-std::string written_name(std::string_view line, char after) {
-    std::size_t start = line.find(after);
-    if (start == std::string_view::npos) {
-        return "";
-    }
-    std::size_t first = line.find_first_not_of(' ', start + 1);
-    return first == std::string_view::npos ? "" : std::string(line.substr(first));
-}
-
-// A name a line gives a file: as the author wrote it (the words after `after`) and as the
-// command reads it, from `column` on.
-struct NameOnLine {
-    std::string written;
-    std::string read;
-    int column;
-};
-
-// "the text file 'X' was not found", and when the line's columns read another name than
-// the one written, both.
-std::string missing_file_words(const Interpreter& state, std::string_view kind,
-                               const NameOnLine& name) {
-    std::string words = "the " + std::string(kind) + " " + quoted(name.read) + " was not found";
-    if (!name.written.empty() && name.written != name.read) {
-        words += " (the line names " + quoted(name.written) +
-                 ", but the name is read from column " + std::to_string(name.column) +
-                 " on: " + quoted(name.read) + "; is a blank too few or too many?)";
-    }
-    return words + "; " + names_tried_in_words(state);
-}
-
-// A screen image is named by all that follows the line's first "=", or else the whole line.
-NameOnLine screen_image_name(const Interpreter& state) {
-    std::string line = running_line(state);
-    std::size_t equals = line.find('=');
-    if (equals == std::string::npos) {
-        return {"", state.search_name, 1};
-    }
-    return {written_name(line, '='), state.search_name, static_cast<int>(equals) + 2};
-}
-
+// A missing file that no running line's command names: the program a call or a return asks
+// for, or a copied file as the lesson loads.
 std::string file_not_found(const Interpreter& state) {
-    if (line_starts(state, ".tex")) {
-        return missing_file_words(state, "text file",
-                                  {written_name(running_line(state), ' '), state.search_name, 11});
-    }
-    if (line_starts(state, ".scr")) {
-        return missing_file_words(state, "screen image", screen_image_name(state));
-    }
     if (program_unopened(state)) {
         if (returning(state)) {
             return missing_file_words(state, "program to return to", {"", state.program_name, 0});
@@ -123,215 +75,64 @@ bool reference_left_open(const Interpreter& state) {
     return opening != std::string::npos && line.find('>', opening) == std::string::npos;
 }
 
-std::string outside_the_screen(const Interpreter& state) {
-    return "the position is outside the screen: rows 1 to 25, columns 1 to " +
-           std::to_string(state.machine.screen.width());
+// The causes of failures as the lesson loads, by the line the loader was reading.
+std::string loading_cause(const Interpreter& state, int error) {
+    const std::string line = loaded_line(state);
+    switch (error) {
+    case error::illegal_function_call:
+        if (line.starts_with(".def")) {
+            return "a .define line with no drill name after it, as the lesson loads";
+        }
+        if (line.starts_with(".cop")) {
+            return "a .copy line with no file name after it, as the lesson loads";
+        }
+        return "";
+    case error::overflow:
+        return "the lesson has more lines than can be numbered";
+    case error::input_past_end:
+        return "the file is empty: it holds no line at all";
+    default:
+        return "";
+    }
 }
 
-// One cause: the error number it explains, the command word of the line it applies to (empty:
-// any line), a test beyond those (none: always), and its words. The first that fits is taken.
-struct Cause {
-    int error;
-    std::string_view word;
-    bool (*applies)(const Interpreter& state);
-    std::string (*words)(const Interpreter& state);
-};
-
-template <std::size_t N> constexpr auto text(const char (&words)[N]) {
-    return std::string(words, N - 1);
+// What a failure's number means when neither the line's command nor the load says more.
+std::string general_cause(const Interpreter& state, int error) {
+    switch (error) {
+    case error::file_not_found:
+        return file_not_found(state);
+    case error::illegal_function_call:
+        return "a value out of range (a count, a position, a colour or a mode)";
+    case error::overflow:
+        return "a number that does not fit in -32768 to 32767";
+    case error::input_past_end:
+        return "a file was read past its end";
+    case error::bad_file_name:
+        return "the file's name is empty";
+    case error::too_many_files:
+        return "too many files open: each level of .copy keeps one open (does a file copy "
+               "itself?)";
+    case error::access_denied:
+        return "access denied";
+    case error::path_not_found:
+        return "a folder on the way to the file does not exist";
+    default:
+        return "error " + std::to_string(error) + " of the PC's file and number services";
+    }
 }
 
-const auto causes = std::to_array<Cause>({
-    {error::file_not_found, "", nullptr, file_not_found},
-    {error::illegal_function_call, "", reference_left_open,
-     [](const Interpreter&) {
-         return text("a \"<\" with no \">\" after it: the variable's name is not closed");
-     }},
-    {error::illegal_function_call, ".cal", nullptr,
-     [](const Interpreter&) {
-         return text("the .call line names no program: the name is read from column 7 on");
-     }},
-    {error::illegal_function_call, ".tex", nullptr,
-     [](const Interpreter&) {
-         return text("the .textfile line is too short to name a file: the name is read from "
-                     "column 11 on");
-     }},
-    {error::illegal_function_call, ".resp", nullptr,
-     [](const Interpreter&) {
-         return text("the .response line is too short to name a record sheet: the name is read "
-                     "from column 11 on");
-     }},
-    {error::illegal_function_call, ".<", nullptr,
-     [](const Interpreter&) {
-         return text("nothing follows the assignment's \">\": the value starts one character "
-                     "after it, as in .<name>=value");
-     }},
-    {error::illegal_function_call, ".def", loading,
-     [](const Interpreter&) {
-         return text("a .define line with no drill name after it, as the lesson loads");
-     }},
-    {error::illegal_function_call, ".cop", loading,
-     [](const Interpreter&) {
-         return text("a .copy line with no file name after it, as the lesson loads");
-     }},
-    {error::illegal_function_call, ".pos", nullptr, outside_the_screen},
-    {error::illegal_function_call, ".if ",
-     [](const Interpreter& state) { return state.if_depth == deepest_block; },
-     [](const Interpreter&) {
-         return text("too many open blocks: ten .if blocks are open already (a .goto out of an "
-                     ".if block leaves that block open)");
-     }},
-    {error::illegal_function_call, ".def", nullptr,
-     [](const Interpreter&) { return text("the drill has no .end line after its .define"); }},
-    {error::illegal_function_call, ".mo", nullptr,
-     [](const Interpreter&) {
-         return text("the display has no such mode (a monochrome adapter has only its text)");
-     }},
-    {error::illegal_function_call, ".sto", nullptr,
-     [](const Interpreter&) { return text("the call stack file is damaged"); }},
-    {error::illegal_function_call, "", nullptr,
-     [](const Interpreter&) {
-         return text("a value out of range (a count, a position, a colour or a mode)");
-     }},
-    {error::overflow, "", loading,
-     [](const Interpreter&) { return text("the lesson has more lines than can be numbered"); }},
-    {error::overflow, "", nullptr,
-     [](const Interpreter&) { return text("a number that does not fit in -32768 to 32767"); }},
-    {error::input_past_end, ".sto", nullptr,
-     [](const Interpreter&) { return text("the call stack file ends too early"); }},
-    {error::input_past_end, ".tex", nullptr,
-     [](const Interpreter&) { return text("the text file is empty"); }},
-    {error::input_past_end, "", loading,
-     [](const Interpreter&) { return text("the file is empty: it holds no line at all"); }},
-    {error::input_past_end, "", nullptr,
-     [](const Interpreter&) { return text("a file was read past its end"); }},
-    {error::bad_file_name, ".mar", nullptr,
-     [](const Interpreter&) { return text("no .response named a record sheet before .mark"); }},
-    {error::bad_file_name, ".cal",
-     [](const Interpreter& state) {
-         return state.program_file.find('"') != std::string::npos ||
-                running_line(state).find('"') != std::string::npos;
-     },
-     [](const Interpreter&) {
-         return text("the program's name holds a \", which a call stack file cannot keep");
-     }},
-    {error::bad_file_name, "", nullptr,
-     [](const Interpreter&) { return text("the file's name is empty"); }},
-    {error::too_many_files, ".cal", nullptr,
-     [](const Interpreter&) { return text("calls nested too deep: ten calls are open already"); }},
-    {error::too_many_files, "", nullptr,
-     [](const Interpreter&) {
-         return text("too many files open: each level of .copy keeps one open (does a file copy "
-                     "itself?)");
-     }},
-    {error::access_denied, ".cal", nullptr,
-     [](const Interpreter&) { return text("the folder of the call stack files is not writable"); }},
-    {error::access_denied, ".sto", nullptr,
-     [](const Interpreter&) { return text("the call stack file cannot be read or removed"); }},
-    {error::access_denied, ".mar", nullptr,
-     [](const Interpreter&) { return text("the record sheet cannot be written"); }},
-    {error::access_denied, "", nullptr, [](const Interpreter&) { return text("access denied"); }},
-    {error::path_not_found, "", nullptr,
-     [](const Interpreter&) { return text("a folder on the way to the file does not exist"); }},
-});
-
+// The first that has words: an unclosed reference on any line, then the running line's
+// command (or the load's causes while the lesson loads), then the number's own meaning.
 std::string cause_in_words(const Interpreter& state, int error) {
-    for (const Cause& cause : causes) {
-        if (cause.error == error && line_starts(state, cause.word) &&
-            (!cause.applies || cause.applies(state))) {
-            return cause.words(state);
-        }
+    if (error == error::illegal_function_call && reference_left_open(state)) {
+        return "a \"<\" with no \">\" after it: the variable's name is not closed";
     }
-    return "error " + std::to_string(error) + " of the PC's file and number services";
+    const Command& command = command_of(running_line(state));
+    std::string words = loading(state)  ? loading_cause(state, error)
+                        : command.cause ? command.cause(state, error)
+                                        : "";
+    return words.empty() ? general_cause(state, error) : words;
 }
-
-// A stored line by its number in the file that holds it, and that file's name when it is not
-// the running line's.
-std::string line_in_words(const Interpreter& state, int number) {
-    const LineOrigins* origins = state.line_origins;
-    auto known = [&](int line) {
-        return origins && line >= 1 && line <= static_cast<int>(origins->lines.size());
-    };
-    if (!known(number) || !known(state.current_line)) {
-        return std::to_string(number);
-    }
-    const LineOrigins::Place& place = origins->lines[number - 1];
-    std::string words = std::to_string(place.line);
-    if (place.file != origins->lines[state.current_line - 1].file) {
-        words += " of " + origins->files[place.file];
-    }
-    return words;
-}
-
-// The name a language message looked for: the first reference on the line that names no
-// variable.
-std::string unknown_variable(const Interpreter& state) {
-    std::string line = running_line(state);
-    for (std::size_t opening = line.find('<'); opening != std::string::npos;
-         opening = line.find('<', opening + 1)) {
-        std::size_t closing = line.find('>', opening + 1);
-        if (closing == std::string::npos) {
-            break;
-        }
-        std::string name = line.substr(opening + 1, closing - opening - 1);
-        if (!state.variable_numbers.contains(name)) {
-            return "no variable is named " + quoted(name) + " (names count letter case and blanks)";
-        }
-    }
-    return "the variable's name is not valid";
-}
-
-// The skip that began at the running line stops at the first empty line after it.
-std::string skip_stop_in_words(const Interpreter& state) {
-    int stop = state.current_line + 1;
-    while (stop <= state.line_count() && !state.stored_line(stop).empty()) {
-        ++stop;
-    }
-    if (stop > state.line_count()) {
-        return "the lesson ends before the block's .enddo";
-    }
-    return "the empty line " + line_in_words(state, stop) + " inside the block stops the skip";
-}
-
-// Each language message by its fixed words, and the cause said plainly.
-struct MessageCause {
-    std::string_view fixed_words;
-    std::string (*words)(const Interpreter& state, const std::vector<std::string>& pieces);
-};
-
-const auto message_causes =
-    std::to_array<MessageCause>({
-        {" -- LABEL NAME NOT FOUND ",
-         [](const Interpreter&, const std::vector<std::string>& pieces) {
-             return "no label is named " + quoted(pieces[0]) +
-                    " (names count letter case and blanks)";
-         }},
-        {" -- NOT A VALID DRILL NAME",
-         [](const Interpreter&, const std::vector<std::string>& pieces) {
-             return "no drill is named " + quoted(pieces[0]) +
-                    " (names count letter case and blanks)";
-         }},
-        {" -- .end FOUND WITHOUT CORRESPONDING DEFINE",
-         [](const Interpreter&, const std::vector<std::string>&) {
-             return text("an .end with no running drill to end");
-         }},
-        {"*** FATAL ERROR - NO .enddo FOUND FOR IF CLAUSE",
-         [](const Interpreter& state, const std::vector<std::string>&) {
-             return "the skip over the block reaches no .enddo: " + skip_stop_in_words(state);
-         }},
-        {"** INVALID VARIABLE NAMED **",
-         [](const Interpreter& state, const std::vector<std::string>&) {
-             return unknown_variable(state);
-         }},
-        {"** INVALID VARIABLE NAME **",
-         [](const Interpreter& state, const std::vector<std::string>&) {
-             return unknown_variable(state);
-         }},
-        {"Invalid mode selected -- ",
-         [](const Interpreter& state, const std::vector<std::string>&) {
-             return "no display mode is named " + quoted(written_name(running_line(state), '='));
-         }},
-    });
 
 } // namespace
 
@@ -371,17 +172,11 @@ std::string failure_diagnostic(const Interpreter& state, int error, const std::s
 }
 
 std::string message_diagnostic(const Interpreter& state) {
-    const std::vector<std::string>& pieces = state.language_message;
-    std::string words = place_in_words(state) + ": \"" + running_line(state) + "\": ";
-    for (const MessageCause& cause : message_causes) {
-        bool fits = std::any_of(pieces.begin(), pieces.end(), [&](const std::string& piece) {
-            return piece == cause.fixed_words;
-        });
-        if (fits) {
-            return words + cause.words(state, pieces);
-        }
-    }
-    return words + "the lesson ended with a message of its language";
+    const std::string line = running_line(state);
+    std::string words = place_in_words(state) + ": \"" + line + "\": ";
+    const Command& command = command_of(line);
+    std::string cause = command.cause ? command.cause(state, language_message) : "";
+    return words + (cause.empty() ? "the lesson ended with a message of its language" : cause);
 }
 
 } // namespace tovek

@@ -1,23 +1,16 @@
 #include "run/decoding.hpp"
 
-#include "language/counters.hpp"
-#include "language/jumps.hpp"
-#include "language/text_lines.hpp"
+#include "language/command.hpp"
 #include "machine/failure.hpp"
 #include "run/dispatch.hpp"
 #include "run/line_trace.hpp"
-#include "run/run_loop.hpp"
-
-#include <algorithm>
-#include <array>
-#include <utility>
 
 namespace tovek {
 
 namespace {
 DecodedLine decode_line(Interpreter& state, std::string_view line) {
     const Command& command = command_of(line);
-    DecodedLine decoded{.execute = command.execute};
+    DecodedLine decoded{.execute = command.execute, .command = &command};
     bool read_once = false;
     try {
         read_once = command.decode(state, line, decoded);
@@ -25,7 +18,7 @@ DecodedLine decode_line(Interpreter& state, std::string_view line) {
         // it fails as it runs, and only if it runs
     }
     if (!read_once || state.read_lines_as_written) {
-        decoded.read_as_it_runs = &command;
+        decoded.reads_as_it_runs = true;
         decoded.execute = run_as_written;
     }
     return decoded;
@@ -33,71 +26,85 @@ DecodedLine decode_line(Interpreter& state, std::string_view line) {
 
 // Every line number past the program's end reads as an empty line, which ends the run.
 constexpr DecodedLine past_the_last_line{.execute = execute_empty_line,
+                                         .command = &empty_line_command,
                                          .place = LinePlace::through_executor};
 
-// The executors that have places of their own in the run loop. Any other executor, such as
-// the one that reads a line as it runs or the one that follows a traced line, runs through
-// its pointer.
-constexpr std::array<std::pair<Executor, LinePlace>, 6> placed_executors = {{
-    {execute_inc, LinePlace::increase},
-    {execute_dec, LinePlace::decrease},
-    {execute_got, LinePlace::jump},
-    {execute_computed_got, LinePlace::computed_jump},
-    {execute_label, LinePlace::passed_over},
-    {execute_text_line, LinePlace::text},
-}};
-
 LinePlace own_place(const DecodedLine& line) {
-    for (const auto& [execute, place] : placed_executors) {
-        if (line.execute == execute) {
-            return place;
-        }
+#define TOVEK_PLACE_OF_EXECUTOR(place, executor)                                                   \
+    if (line.execute == executor) {                                                                \
+        return LinePlace::place;                                                                   \
     }
+    TOVEK_OWN_PLACES(TOVEK_PLACE_OF_EXECUTOR)
+#undef TOVEK_PLACE_OF_EXECUTOR
     return LinePlace::through_executor;
 }
 
-// The line that runs after a line of that place, when it is known before the run: the next
-// one after a counter change, the target of a jump that has one. 0 when it is not known.
-int known_next_line(LinePlace place, const DecodedLine& line, int number) {
-    switch (place) {
-    case LinePlace::increase:
-    case LinePlace::decrease:
-        return number + 1;
-    case LinePlace::jump:
-        return line.target == DecodedLine::next_line ? number + 1 : std::max(line.target, 0);
-    default:
-        return 0;
-    }
-}
-
-// A line runs together with the line after it where that one's place is the pair's second.
+// A line runs together with the line after it where a paired place has both.
 LinePlace place_with_next(LinePlace own, LinePlace next) {
-    if (next == LinePlace::computed_jump) {
-        if (own == LinePlace::increase) {
-            return LinePlace::increase_then_computed_jump;
-        }
-        if (own == LinePlace::decrease) {
-            return LinePlace::decrease_then_computed_jump;
-        }
+#define TOVEK_PAIR_OF(place, first, then, ...)                                                     \
+    if (own == LinePlace::first && next == LinePlace::then) {                                      \
+        return LinePlace::place;                                                                   \
     }
-    if (own == LinePlace::jump && next == LinePlace::jump) {
-        return LinePlace::jump_onto_jump;
-    }
+    TOVEK_PAIRED_PLACES(TOVEK_PAIR_OF)
+#undef TOVEK_PAIR_OF
     return own;
 }
 
-void place_lines(std::vector<DecodedLine>& lines) {
+bool starts_a_pair(LinePlace own) {
+#define TOVEK_FIRST_OF(place, first, ...) own == LinePlace::first ||
+    return TOVEK_PAIRED_PLACES(TOVEK_FIRST_OF) false;
+#undef TOVEK_FIRST_OF
+}
+
+// The one line that runs after line `number` whatever the run holds, when its command's rule
+// names just that one; 0 otherwise.
+int known_next_line(const Interpreter& state, const DecodedLine& line, int number) {
+    struct OneLine final : NextLines {
+        int line = 0;
+        bool several = false;
+        void may_run(int next) override {
+            several = several || (line != 0 && line != next);
+            line = next;
+        }
+        void passes(int) override {}
+        void may_leave() override { several = true; }
+    } next;
+    line.command->next_lines(state, line, number, Surroundings{}, next);
+    return next.several ? 0 : next.line;
+}
+
+void place_lines(Interpreter& state) {
+    std::vector<DecodedLine>& lines = state.decoded_lines;
     std::vector<LinePlace> own(lines.size());
     for (std::size_t at = 0; at < lines.size(); ++at) {
         own[at] = own_place(lines[at]);
     }
     for (std::size_t at = 0; at < lines.size(); ++at) {
-        int next = known_next_line(own[at], lines[at], static_cast<int>(at) + 1);
-        bool next_is_stored = next >= 1 && static_cast<std::size_t>(next) <= lines.size();
-        lines[at].place = next_is_stored ? place_with_next(own[at], own[next - 1]) : own[at];
+        lines[at].place = own[at];
+        if (!starts_a_pair(own[at])) {
+            continue;
+        }
+        int next = known_next_line(state, lines[at], static_cast<int>(at) + 1);
+        if (next >= 1 && static_cast<std::size_t>(next) <= lines.size()) {
+            lines[at].place = place_with_next(own[at], own[next - 1]);
+        }
     }
 }
 } // namespace
+
+// What a line's reading added to the tables of decoded operands goes again once it has run.
+int run_as_written(Interpreter& state, const DecodedLine& line, int number) {
+    state.line_text = state.stored_line(number);
+    const std::size_t choices = state.jump_choices.size();
+    const std::size_t pieces = state.text_pieces.size();
+    DecodedLine now = line;
+    now.execute = line.command->execute;
+    line.command->decode(state, state.line_text, now);
+    int next = now.execute(state, now, number);
+    state.jump_choices.resize(choices);
+    state.text_pieces.resize(pieces);
+    return next;
+}
 
 void decode_program(Interpreter& state) {
     state.decoded_lines.clear();
@@ -110,7 +117,7 @@ void decode_program(Interpreter& state) {
     if (state.trace) {
         follow_lines(state);
     }
-    place_lines(state.decoded_lines);
+    place_lines(state);
     state.decoded_lines.push_back(past_the_last_line);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/interpreter.hpp"
+#include "language/command.hpp"
 
 #include <string_view>
 

@@ -1,17 +1,14 @@
 #include "run/lesson_check.hpp"
 
 #include "language/blocks.hpp"
-#include "language/counters.hpp"
+#include "language/calls.hpp"
 #include "language/drills.hpp"
 #include "language/file_search.hpp"
-#include "language/jumps.hpp"
-#include "language/screen_control.hpp"
-#include "language/text_lines.hpp"
-#include "language/variables.hpp"
 #include "machine/code_page.hpp"
 #include "machine/dos_file_store.hpp"
 #include "machine/failure.hpp"
 #include "machine/text.hpp"
+#include "run/decoding.hpp"
 #include "run/dispatch.hpp"
 #include "run/loader.hpp"
 
@@ -54,24 +51,6 @@ struct Program {
     // What was found, with the stored line each belongs to, for the order of the report.
     std::vector<std::pair<int, Finding>> findings;
 };
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// The names of a computed ".got" list, from column 10, each up to the next ".".
-std::vector<std::string> computed_names(std::string_view line) {
-    std::vector<std::string> names;
-    std::string list = from_column(line, 10);
-    for (std::size_t start = 0;;) {
-        std::size_t dot = list.find('.', start);
-        names.push_back(list.substr(start, dot - start));
-        if (dot == std::string::npos) {
-            return names;
-        }
-        start = dot + 1;
-    }
-}
 
 class LessonChecker {
   public:
@@ -206,7 +185,7 @@ class LessonChecker {
     void load_called_programs(Program& caller) {
         const std::vector<std::string>& store = caller.state.line_store;
         for (std::size_t index = 0; index < store.size(); ++index) {
-            if (&command_of(store[index]) != command_for_word(".cal")) {
+            if (&command_of(store[index]) != &cal_command) {
                 continue;
             }
             if (store[index].size() < 6) {
@@ -238,26 +217,22 @@ class LessonChecker {
     }
 
     void check_program(Program& program) {
-        const Interpreter& state = program.state;
+        Interpreter& state = program.state;
+        decode_program(state); // each line as the run reads it
         const int count = state.line_count();
-        labels_ = first_entries(program, state.label_table, "label", "duplicate-label");
-        drills_ = first_entries(program, state.drill_table, "drill", "duplicate-drill");
-        find_drill_extents(program);
-        for (int line = 1; line <= count; ++line) {
-            try {
-                check_line(program, line);
-            } catch (const Failure& failure) {
-                add(program, line, Severity::error, "line-fails",
-                    "the line fails as it runs with error " + std::to_string(failure.number()));
-            }
+        first_entries(program, state.label_table, "label", "duplicate-label");
+        first_entries(program, state.drill_table, "drill", "duplicate-drill");
+        find_drill_extents(state);
+        for (int number = 1; number <= count; ++number) {
+            check_line(program, number);
         }
         check_blocks(program);
         check_reach(program);
     }
 
-    // The line of the first entry of each name, as the run looks them up; a later one is said.
-    std::map<std::string, int> first_entries(Program& program, const std::vector<TableEntry>& table,
-                                             const std::string& kind, const std::string& code) {
+    // The first entry of each name is the one the run finds; a later one is said.
+    void first_entries(Program& program, const std::vector<TableEntry>& table,
+                       const std::string& kind, const std::string& code) {
         std::map<std::string, int> first;
         for (const TableEntry& entry : table) {
             auto [place, fresh] = first.emplace(entry.name, entry.line);
@@ -267,55 +242,50 @@ class LessonChecker {
                         where(program, place->second, entry.line) + ", is the one used");
             }
         }
-        return first;
     }
 
-    int label_line(const std::string& name) const {
-        auto found = labels_.find(name);
-        return found == labels_.end() ? 0 : found->second;
-    }
-
-    int drill_line(const std::string& name) const {
-        auto found = drills_.find(name);
-        return found == drills_.end() ? 0 : found->second;
-    }
-
-    // Each definition runs to the first later line that is exactly ".end", as the step over it
-    // does.
-    void find_drill_extents(Program& program) {
-        const Interpreter& state = program.state;
+    // Each definition runs to its ".end", as the step over it finds it.
+    void find_drill_extents(const Interpreter& state) {
         const int count = state.line_count();
-        drill_end_.assign(count + 2, 0);
-        in_drill_.assign(count + 2, 0);
+        drill_holding_.assign(count + 2, 0);
         for (int line = 1; line <= count; ++line) {
-            if (!state.stored_line(line).starts_with(".define")) {
+            if (&command_of(state.stored_line(line)) != &def_command) {
                 continue;
             }
-            int end = line + 1;
-            while (end <= count && state.stored_line(end) != ".end") {
-                ++end;
-            }
-            if (end > count) {
-                add(program, line, Severity::error, "define-without-end",
-                    "'.define' without a later line that is exactly '.end': stepping over it "
-                    "runs off the end of the lesson");
-                continue;
-            }
-            drill_end_[line] = end;
-            for (int inside = line + 1; inside <= end; ++inside) {
-                if (!in_drill_[inside] && state.stored_line(inside).starts_with(".define")) {
-                    add(program, inside, Severity::error, "define-in-drill",
-                        "'.define' inside the drill defined at " + where(program, line, inside) +
-                            ": that drill ends at this one's '.end'");
-                }
-                in_drill_[inside] = line;
+            const int end = drill_end_line(state, line);
+            for (int inside = line + 1; end != 0 && inside <= end; ++inside) {
+                drill_holding_[inside] = line;
             }
         }
     }
 
+    // A line's check as its command's row has it, asking of this program.
+    class ProgramLineCheck final : public LineCheck {
+      public:
+        ProgramLineCheck(LessonChecker& checker, Program& program, int number)
+            : LineCheck(program.state, number, program.state.decoded_lines[number - 1]),
+              checker_(checker), program_(program) {}
+
+        int drill_holding_line() const override { return checker_.drill_holding_[number]; }
+        std::string where(int line) const override {
+            return checker_.where(program_, line, number);
+        }
+        bool value_given(std::string_view name) const override {
+            return checker_.given_values_.contains(name);
+        }
+        bool file_found(const std::string& name) override {
+            return checker_.found_along_path(program_, name);
+        }
+        void say(Severity severity, std::string code, std::string message, int column) override {
+            checker_.add(program_, number, severity, std::move(code), std::move(message), column);
+        }
+
+      private:
+        LessonChecker& checker_;
+        Program& program_;
+    };
+
     void check_line(Program& program, int number) {
-        const std::string& line = program.state.stored_line(number);
-        const Command& command = command_of(line);
         const std::vector<LineOrigins::Place>& places = program.origins.lines;
         const LineOrigins::Place& place = places[number - 1];
         bool first_piece = number == 1 || places[number - 2].file != place.file ||
@@ -325,212 +295,48 @@ class LessonChecker {
                 "the line is longer than the 255 characters a lesson line holds: each piece is "
                 "a line of its own");
         }
-        if (line.starts_with('.') && !line.starts_with(".<") && command.word.empty()) {
-            add(program, number, Severity::warning, "unknown-command",
-                "'" + line.substr(0, line.find(' ')) +
-                    "' is no command word: the line is shown as text");
-        }
-        if (command.execute == execute_text_line) {
-            check_references(program, number, line);
-        }
-        const std::string_view word = command.word;
-        if (word == ".got") {
-            check_got(program, number, line);
-        } else if (word == ".per") {
-            std::string name = drill_name_of(line);
-            if (!drill_line(name)) {
-                add(program, number, Severity::error, "missing-drill",
-                    "no drill is defined as '" + name +
-                        "': the run ends with NOT A VALID DRILL NAME");
-            }
-        } else if (word == ".exi") {
-            if (!in_drill_[number]) {
-                add(program, number, Severity::warning, "exit-outside-drill",
-                    "'.exit' outside any drill is passed over");
-            }
-        } else if (word == ".end") {
-            if (!in_drill_[number]) {
-                add(program, number, Severity::error, "end-outside-drill",
-                    "'.end' outside any drill: the run ends with .end FOUND WITHOUT "
-                    "CORRESPONDING DEFINE");
-            }
-        } else if (word == ".inc" || word == ".dec" || word == ".ran") {
-            check_counter(program, number, line);
-            check_amount(program, number, line);
-        } else if (word == ".rese") {
-            check_counter(program, number, line);
-        } else if (word == ".mat") {
-            if (line.size() < 12) {
-                add(program, number, Severity::warning, "mat-too-short",
-                    "the '.mat' line is too short to hold a counter and an amount before its "
-                    "patterns in column 13");
-            }
-            check_counter(program, number, line);
-            check_amount(program, number, line);
-            check_references(program, number, line);
-        } else if (word == ".if ") {
-            check_digit_column(program, number, line, 11);
-            if (character_at(line, 12) != ')') {
-                check_amount(program, number, line);
-            }
-        } else if (word == ".pri") {
-            check_digit_column(program, number, line, 8);
-        } else if (word == ".pos") {
-            if (line.find(',') == std::string::npos || line.find(')') == std::string::npos) {
-                add(program, number, Severity::error, "pos-without-mark",
-                    "'.pos' wants the row after '(', a ',' and the column before ')'");
-            }
-        } else if (word == ".mod") {
-            DecodedLine decoded;
-            if (!decode_mod(program.state, line, decoded)) {
-                add(program, number, Severity::error, "unknown-mode",
-                    "'" + from_column(line, 1) +
-                        "' names no display mode: the run ends with Invalid mode selected");
-            }
-        } else if (word == ".resp") {
-            if (line.size() <= 10) {
-                add(program, number, Severity::error, "response-too-short",
-                    "the '.response' line is too short to hold a file name from column 11");
-            }
-        } else if (word == ".cal") {
-            if (line.size() < 6) {
-                add(program, number, Severity::error, "call-without-name",
-                    "the '.call' line names no program from column 7: the run ends with error 5");
-            }
-        } else if (command.execute == execute_assignment) {
-            std::size_t close = line.find('>');
-            if (close != std::string::npos && close + 1 == line.size()) {
-                add(program, number, Severity::error, "assignment-without-value",
-                    "nothing follows the assignment's '>': the run ends with error 5 (the value "
-                    "starts one character after it, as in .<name>=value)");
-            }
-        } else if (word == ".tex") {
-            if (line.size() < 10) {
-                add(program, number, Severity::error, "textfile-too-short",
-                    "the '.textfile' line is too short to hold a file name from column 11");
-                return;
-            }
-            check_file(program, number, without_first(line, 10), "text file");
-        } else if (word == ".scr") {
-            std::size_t equals = line.find('=');
-            check_file(program, number,
-                       equals == std::string::npos ? line : line.substr(equals + 1),
-                       "screen image");
-        }
-    }
-
-    void check_got(Program& program, int number, const std::string& line) {
-        if (line.find('(') == std::string::npos) {
-            std::string name = label_name_of(program.state, line);
-            if (!name.empty() && !label_line(name)) {
-                add(program, number, Severity::error, "missing-label",
-                    "no label is named '" + name + "': the run ends with LABEL NAME NOT FOUND");
-            }
+        const Command& command = *program.state.decoded_lines[number - 1].command;
+        if (!command.check) {
             return;
         }
-        check_counter(program, number, line);
-        for (const std::string& name : computed_names(line)) {
-            if (!name.empty() && !label_line(name)) {
-                add(program, number, Severity::error, "missing-label",
-                    "no label is named '" + name +
-                        "' in the list: the run ends with LABEL NAME NOT FOUND when it is chosen");
-            }
+        ProgramLineCheck check(*this, program, number);
+        try {
+            command.check(check);
+        } catch (const Failure& failure) {
+            add(program, number, Severity::error, "line-fails",
+                "the line fails as it runs with error " + std::to_string(failure.number()));
         }
     }
 
-    // The counter digit right after the first "(": anything else, or no "(", picks counter 0.
-    void check_counter(Program& program, int number, const std::string& line) {
-        std::size_t open = line.find('(');
-        if (open == std::string::npos ||
-            !is_digit(character_at(line, static_cast<int>(open) + 2))) {
-            add(program, number, Severity::warning, "counter-number",
-                "no counter digit 0 to 9 after a '(': the line works on counter 0",
-                open == std::string::npos ? 0 : static_cast<int>(open) + 2);
-        } else if (is_digit(character_at(line, static_cast<int>(open) + 3))) {
-            add(program, number, Severity::warning, "counter-number",
-                "a counter number of two digits: only the first counts",
-                static_cast<int>(open) + 2);
-        }
-    }
-
-    void check_digit_column(Program& program, int number, const std::string& line, int column) {
-        if (!is_digit(character_at(line, column))) {
-            add(program, number, Severity::warning, "counter-number",
-                "no counter digit in column " + std::to_string(column) +
-                    ": the line works on counter 0",
-                column);
-        }
-    }
-
-    void check_amount(Program& program, int number, const std::string& line) {
-        if (!amount_within_range(line)) {
-            add(program, number, Severity::error, "amount-too-large",
-                "the amount after ',' is past 32767: the run ends with an overflow",
-                static_cast<int>(line.find(',')) + 2);
-        }
-    }
-
-    // Every "<name>" of a line that is substituted as it runs.
-    void check_references(Program& program, int number, const std::string& line) {
-        for (std::size_t open = line.find('<'); open != std::string::npos;
-             open = line.find('<', open + 1)) {
-            std::size_t close = line.find('>', open + 1);
-            if (close == std::string::npos) {
-                add(program, number, Severity::error, "unclosed-reference",
-                    "a '<' without its '>': the run ends with error 5", static_cast<int>(open) + 1);
-                return;
-            }
-            std::string name = line.substr(open + 1, close - open - 1);
-            if (!given_values_.contains(name)) {
-                add(program, number, Severity::error, "unknown-variable",
-                    "the variable '" + name +
-                        "' is given a value by no assignment or '.acc': the run ends with "
-                        "INVALID VARIABLE NAME",
-                    static_cast<int>(open) + 1);
-            }
-            open = close;
-        }
-    }
-
-    void check_file(Program& program, int number, const std::string& name,
-                    const std::string& kind) {
-        if (name.find('<') != std::string::npos || found_along_path(program, name)) {
-            return;
-        }
-        add(program, number, Severity::error, "file-not-found",
-            "the " + kind + " '" + name + "' is not found along the search path");
-    }
-
-    // Blocks as the skip counts them: ".if" opens, ".endd" closes, and an empty line stops it.
+    // Blocks as the skip counts them: ".if" opens, ".enddo" closes, and an empty line stops it.
     void check_blocks(Program& program) {
         const Interpreter& state = program.state;
         std::vector<int> open;
         open_blocks_.assign(state.line_count() + 2, 0);
         for (int number = 1; number <= state.line_count(); ++number) {
             const std::string& line = state.stored_line(number);
+            const Command& command = command_of(line);
+            const SkipMark mark = skip_mark_of(line);
             open_blocks_[number] = static_cast<int>(open.size());
             // Outside a block only the .if command opens one; a skip counts every ".if" line.
-            bool opens =
-                open.empty() ? command_of(line).execute == execute_if : line.starts_with(".if");
+            bool opens = open.empty() ? &command == &if_command : mark == SkipMark::if_line;
             if (opens) {
                 open.push_back(number);
                 if (open.size() == static_cast<std::size_t>(deepest_block) + 1) {
                     add(program, number, Severity::error, "blocks-too-deep",
                         "an eleventh block opens here: at most ten may be open");
                 }
-            } else if (line.starts_with(".els")) {
-                if (open.empty()) {
-                    add(program, number, Severity::warning, "else-outside-block",
-                        "'.else' outside any block is passed over");
-                }
-            } else if (line.starts_with(".endd")) {
+            } else if (open.empty() && &command == &els_command) {
+                add(program, number, Severity::warning, "else-outside-block",
+                    "'.else' outside any block is passed over");
+            } else if (mark == SkipMark::enddo_line) {
                 if (open.empty()) {
                     add(program, number, Severity::warning, "enddo-outside-block",
                         "'.enddo' outside any block is passed over");
                 } else {
                     open.pop_back();
                 }
-            } else if (line.empty() && !open.empty()) {
+            } else if (mark == SkipMark::empty_line && !open.empty()) {
                 add(program, number, Severity::error, "empty-line-in-block",
                     "an empty line inside the block opened at " +
                         where(program, open.back(), number) +
@@ -543,92 +349,52 @@ class LessonChecker {
         }
     }
 
-    // Where the skip from the block line `number` stops: its ".else" or ".enddo", or 0.
-    int skip_stop(const Interpreter& state, int number) const {
-        int depth = 0;
-        for (int line = number + 1;; ++line) {
-            const std::string& text = state.stored_line(line);
-            if (text.empty()) {
-                return 0;
-            }
-            if (text.starts_with(".else") && depth == 0) {
-                return line;
-            }
-            if (text.starts_with(".endd") && --depth < 0) {
-                return line;
-            }
-            if (text.starts_with(".if")) {
-                ++depth;
-            }
-        }
-    }
-
-    // Lines that the first line, jumps, blocks, drills and falling through can reach.
+    // The lines that the first line reaches by the rows' rules of what runs next: jumps,
+    // blocks, drills and falling through. A line a move passes (a jump's label, a skip's end, a
+    // performed drill's definition) is used too, though it does not run.
     void check_reach(Program& program) {
         const Interpreter& state = program.state;
         const int count = state.line_count();
-        std::vector<char> reached(count + 2, 0);
-        std::vector<char> performed(count + 2, 0);
-        std::vector<int> to_follow;
-        auto reach = [&](int line) {
-            if (line >= 1 && line <= count && !reached[line]) {
-                reached[line] = 1;
-                to_follow.push_back(line);
+        struct Reach final : NextLines {
+            explicit Reach(int count) : count(count), reached(count + 2, 0), used(count + 2, 0) {}
+            void may_run(int line) override {
+                if (line >= 1 && line <= count && !reached[line]) {
+                    reached[line] = 1;
+                    to_follow.push_back(line);
+                }
             }
-        };
-        reach(1);
-        while (!to_follow.empty()) {
-            int number = to_follow.back();
-            to_follow.pop_back();
-            const std::string& line = state.stored_line(number);
-            const std::string_view word = command_of(line).word;
-            if (word == ".got") {
-                bool computed = line.find('(') != std::string::npos;
-                std::vector<std::string> names =
-                    computed ? computed_names(line) : std::vector{label_name_of(state, line)};
-                for (const std::string& name : names) {
-                    reach(label_line(name));
+            void passes(int line) override {
+                if (line >= 1 && line <= count) {
+                    used[line] = 1;
                 }
-                if (computed || names.front().empty()) {
-                    reach(number + 1);
-                }
-            } else if (word == ".if ") {
-                reach(number + 1);
-                if (int stop = skip_stop(state, number)) {
-                    reach(stop + 1);
-                }
-            } else if (word == ".els") {
-                int stop = open_blocks_[number] > 0 ? skip_stop(state, number) : 0;
-                reach(stop ? stop + 1 : number + 1); // with no block open it is passed over
-            } else if (word == ".def") {
-                reach(drill_end_[number] ? drill_end_[number] + 1 : 0);
-                if (in_drill_[number]) {
-                    reach(number + 1); // met while a drill runs, it is passed over
-                }
-            } else if (word == ".per") {
-                if (int drill = drill_line(drill_name_of(line))) {
-                    performed[drill] = 1; // its definition line is entered, not stepped over
-                    reach(drill + 1);
-                }
-                reach(number + 1);
-            } else if (word == ".exi") {
-                if (!in_drill_[number]) {
-                    reach(number + 1);
-                }
-            } else if (word != ".end" && word != ".sto") {
-                reach(number + 1);
             }
+            void may_leave() override {}
+
+            int count;
+            std::vector<char> reached;
+            std::vector<char> used;
+            std::vector<int> to_follow;
+        } reach(count);
+        reach.may_run(1);
+        while (!reach.to_follow.empty()) {
+            int number = reach.to_follow.back();
+            reach.to_follow.pop_back();
+            const DecodedLine& line = state.decoded_lines[number - 1];
+            const Surroundings around{
+                .drill_running = drill_holding_[number] ? Known::yes : Known::no,
+                .in_taken_branch = open_blocks_[number] > 0 ? Known::yes : Known::no};
+            line.command->next_lines(state, line, number, around, reach);
         }
         for (int number = 1; number <= count;) {
-            if (reached[number] || performed[number]) {
+            if (reach.reached[number] || reach.used[number]) {
                 ++number;
                 continue;
             }
             int first_said = 0;
             int end = number;
-            for (; end <= count && !reached[end] && !performed[end]; ++end) {
+            for (; end <= count && !reach.reached[end] && !reach.used[end]; ++end) {
                 const std::string& line = state.stored_line(end);
-                bool closes_drill = in_drill_[end] && line == ".end";
+                bool closes_drill = drill_holding_[end] && line == ".end";
                 if (!first_said && !line.empty() && !line.starts_with(':') && !closes_drill) {
                     first_said = end;
                 }
@@ -651,11 +417,8 @@ class LessonChecker {
     std::vector<std::unique_ptr<Program>> programs_;
     std::set<std::string> called_;
     std::set<std::string, std::less<>> given_values_;
-    std::map<std::string, int> labels_;
-    std::map<std::string, int> drills_;
-    std::vector<int> drill_end_;   // the ".end" line of a ".define" line
-    std::vector<int> in_drill_;    // the ".define" line whose drill holds the line, or 0
-    std::vector<int> open_blocks_; // how many blocks are open before the line, as written
+    std::vector<int> drill_holding_; // the ".define" line whose drill holds the line, or 0
+    std::vector<int> open_blocks_;   // how many blocks are open before the line, as written
 };
 
 // The lesson's bytes as the characters the screen shows for them, so no control code is left

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "language/command.hpp"
 #include "machine/dos_file_store.hpp"
 #include "machine/file_store.hpp"
 #include "machine/machine.hpp"
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace tovek {
-
-enum class Severity { warning, error };
 
 // One thing a lesson check found: where it is (the file and line that hold it; column 0 when
 // not known), how bad, a short code for editors and the words for the teacher.

@@ -4,6 +4,7 @@
 #include "language/variables.hpp"
 #include "machine/failure.hpp"
 #include "machine/text.hpp"
+#include "run/decoding.hpp"
 
 namespace tovek {
 
@@ -48,6 +49,19 @@ void load_file_noting_places(Interpreter& state, int channel, LineOrigins& origi
     } while (!channels.at_end(channel));
 }
 } // namespace
+
+void load_program(Interpreter& state) {
+    state.signed_on = true; // from here on every failure ends in the fatal error report
+    if (state.line_origins) {
+        *state.line_origins = LineOrigins{}; // a new program's lines, from its own files
+    }
+    open_program(state);
+    state.machine.host.on_program_opened(state.program_file);
+    load_file(state, 1);
+    state.machine.channels.close_file(1);
+    decode_program(state);
+    ++state.current_line;
+}
 
 void load_file(Interpreter& state, int channel) {
     if (state.line_origins) {

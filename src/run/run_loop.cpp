@@ -1,11 +1,9 @@
 #include "run/run_loop.hpp"
 
-#include "language/counters.hpp"
-#include "language/jumps.hpp"
-#include "language/text_lines.hpp"
 #include "machine/failure.hpp"
 #include "run/decoding.hpp"
-#include "run/start_up.hpp"
+#include "run/line_places.hpp"
+#include "run/loader.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -43,17 +41,24 @@ constexpr std::chrono::milliseconds display_interval{40};
 
 // A decoded line is run without fetching its text; should it fail, the report shows it all the
 // same. (A line read as it runs has its text already, and a call may have replaced the
-// program since.)
+// program since.) A call or a return has the next program loaded once it has run.
 int run_line(Interpreter& state, const DecodedLine& line, int number) {
-    const bool read_as_it_runs = line.read_as_it_runs != nullptr;
+    const bool read_as_it_runs = line.reads_as_it_runs;
+    int next = 0;
     try {
-        return line.execute(state, line, number);
+        next = line.execute(state, line, number);
     } catch (const Failure&) {
         if (!read_as_it_runs) {
             state.line_text = state.stored_line(state.current_line);
         }
         throw;
     }
+    if (state.program_to_load) {
+        state.program_to_load = false;
+        load_program(state);
+        next = state.current_line;
+    }
+    return next;
 }
 
 // The same for a line at a place of its own, whose executor is known here and never reads the
@@ -70,25 +75,6 @@ template <Executor execute>
 }
 } // namespace
 
-// What a line's reading added to the tables of decoded operands goes again once it has run.
-int run_as_written(Interpreter& state, const DecodedLine& line, int number) {
-    state.line_text = state.stored_line(number);
-    const std::size_t choices = state.jump_choices.size();
-    const std::size_t pieces = state.text_pieces.size();
-    DecodedLine now = line;
-    now.execute = line.read_as_it_runs->execute;
-    line.read_as_it_runs->decode(state, state.line_text, now);
-    int next = now.execute(state, now, number);
-    state.jump_choices.resize(choices);
-    state.text_pieces.resize(pieces);
-    if (state.program_to_load) {
-        state.program_to_load = false;
-        load_program(state);
-        next = state.current_line;
-    }
-    return next;
-}
-
 // Each place ends by going straight to the place of the line that runs next: a jump from every
 // place's end, which the processor learns to foresee place by place, where a single jump for
 // every line could not be foreseen. A line at a place of its own goes on to a stored line or
@@ -98,18 +84,11 @@ int run_as_written(Interpreter& state, const DecodedLine& line, int number) {
 // line.
 void run_lesson(Interpreter& state) {
     // In the order of `LinePlace`.
-    static const void* const places[] = {
-        &&through_executor,
-        &&increase,
-        &&decrease,
-        &&jump,
-        &&computed_jump,
-        &&passed_over,
-        &&text,
-        &&increase_then_computed_jump,
-        &&decrease_then_computed_jump,
-        &&jump_onto_jump,
-    };
+#define TOVEK_PLACE_ADDRESS(place, ...) &&place,
+    static const void* const places[] = {&&through_executor,
+                                         TOVEK_OWN_PLACES(TOVEK_PLACE_ADDRESS)
+                                             TOVEK_PAIRED_PLACES(TOVEK_PLACE_ADDRESS)};
+#undef TOVEK_PLACE_ADDRESS
     static_assert(sizeof places / sizeof places[0] == line_place_count);
     const DecodedLine* lines = state.decoded_lines.data();
     std::size_t past_the_end = state.decoded_lines.size() - 1;
@@ -130,15 +109,15 @@ void run_lesson(Interpreter& state) {
         line = &lines[number - 1];                                                                 \
         goto* places[static_cast<uint8_t>(line->place)];                                           \
     } while (false)
-// On to line `number`, which is stored and has that place.
-#define TOVEK_STRAIGHT_TO(place)                                                                   \
+// On to line `number`, the jump's target, which is stored and has that place.
+#define TOVEK_STRAIGHT_TO_target(place)                                                            \
     do {                                                                                           \
         TOVEK_LINE_BEGINS();                                                                       \
         line = &lines[number - 1];                                                                 \
         goto place;                                                                                \
     } while (false)
 // On to the line after, which has that place.
-#define TOVEK_STRAIGHT_ON_TO(place)                                                                \
+#define TOVEK_STRAIGHT_TO_line_after(place)                                                        \
     do {                                                                                           \
         TOVEK_LINE_BEGINS();                                                                       \
         ++line;                                                                                    \
@@ -158,36 +137,23 @@ through_executor:
         goto through_executor;
     }
     TOVEK_NEXT_LINE();
-increase:
-    number = run_placed<execute_inc>(state, *line, number);
+// A place of a line's own goes on to the next line's place; a pair goes straight to the place
+// its second line has.
+#define TOVEK_OWN_PLACE_CODE(place, executor)                                                      \
+    place:                                                                                         \
+    number = run_placed<executor>(state, *line, number);                                           \
     TOVEK_NEXT_LINE();
-decrease:
-    number = run_placed<execute_dec>(state, *line, number);
-    TOVEK_NEXT_LINE();
-jump:
-    number = run_placed<execute_got>(state, *line, number);
-    TOVEK_NEXT_LINE();
-computed_jump:
-    number = run_placed<execute_computed_got>(state, *line, number);
-    TOVEK_NEXT_LINE();
-passed_over:
-    number = run_placed<execute_label>(state, *line, number);
-    TOVEK_NEXT_LINE();
-text:
-    number = run_placed<execute_text_line>(state, *line, number);
-    TOVEK_NEXT_LINE();
-increase_then_computed_jump:
-    number = run_placed<execute_inc>(state, *line, number);
-    TOVEK_STRAIGHT_ON_TO(computed_jump);
-decrease_then_computed_jump:
-    number = run_placed<execute_dec>(state, *line, number);
-    TOVEK_STRAIGHT_ON_TO(computed_jump);
-jump_onto_jump:
-    number = run_placed<execute_got>(state, *line, number);
-    TOVEK_STRAIGHT_TO(jump);
+#define TOVEK_PAIRED_PLACE_CODE(place, first, then, next_line)                                     \
+    place:                                                                                         \
+    number = run_placed<executor_at(LinePlace::first)>(state, *line, number);                      \
+    TOVEK_STRAIGHT_TO_##next_line(then);
+    TOVEK_OWN_PLACES(TOVEK_OWN_PLACE_CODE)
+    TOVEK_PAIRED_PLACES(TOVEK_PAIRED_PLACE_CODE)
+#undef TOVEK_PAIRED_PLACE_CODE
+#undef TOVEK_OWN_PLACE_CODE
 
-#undef TOVEK_STRAIGHT_ON_TO
-#undef TOVEK_STRAIGHT_TO
+#undef TOVEK_STRAIGHT_TO_line_after
+#undef TOVEK_STRAIGHT_TO_target
 #undef TOVEK_NEXT_LINE
 #undef TOVEK_LINE_BEGINS
 }

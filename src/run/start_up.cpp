@@ -1,7 +1,6 @@
 #include "run/start_up.hpp"
 
 #include "language/file_search.hpp"
-#include "run/decoding.hpp"
 #include "run/loader.hpp"
 #include "run/run_loop.hpp"
 
@@ -52,19 +51,6 @@ void start_up(Interpreter& state) {
     choose_program(state);
     load_program(state);
     run_lesson(state);
-}
-
-void load_program(Interpreter& state) {
-    state.signed_on = true; // from here on every failure ends in the fatal error report
-    if (state.line_origins) {
-        *state.line_origins = LineOrigins{}; // a new program's lines, from its own files
-    }
-    open_program(state);
-    state.machine.host.on_program_opened(state.program_file);
-    load_file(state, 1);
-    state.machine.channels.close_file(1);
-    decode_program(state);
-    ++state.current_line;
 }
 
 } // namespace tovek

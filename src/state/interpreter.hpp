@@ -46,6 +46,8 @@ constexpr int deepest_block = 10;
 
 struct Interpreter;
 struct DecodedLine;
+// All that is known of a kind of line (language/command.hpp has it).
+struct Command;
 // Where the run loop runs a decoded line (run/decoding.hpp has them).
 enum class LinePlace : uint8_t;
 
@@ -65,25 +67,17 @@ struct TextPiece {
     int variable = 0; // its number; 0 for the characters from `start`
 };
 
-// What a kind of line is: its command word (none for labels, assignments, empty lines and
-// text), what is read from it (`decode`) and what it does (`execute`).
-struct Command {
-    std::string_view word;
-    Decoder decode;
-    Executor execute;
-};
-
-// A stored line as read once after the load: the executor of its command and its operands.
-// A line whose operands depend on the run keeps its command in `read_as_it_runs` and the run's
-// reading of it as its executor: it is fetched into `line_text` and read again each time it
-// runs. `place` says where in the run loop the executor runs: the commonest lines have places
+// A stored line as read once after the load: its command, the executor that runs it and its
+// operands. A line whose operands depend on the run is marked `reads_as_it_runs` and has the
+// run's reading of it as its executor: it is fetched into `line_text` and read again each time
+// it runs. `place` says where in the run loop the executor runs: the commonest lines have places
 // of their own, where the executor's code is written out.
 struct DecodedLine {
     static constexpr int no_target = -1; // a name that no label bears
     static constexpr int next_line = 0;  // an empty name that no label bears
 
     Executor execute = nullptr;
-    const Command* read_as_it_runs = nullptr;
+    const Command* command = nullptr;
     uint8_t counter = 0;
     uint8_t form = 0; // which of a word's forms the line is, for words with several
     int16_t amount = 0;
@@ -92,6 +86,7 @@ struct DecodedLine {
     uint32_t first_part = 0;
     uint32_t part_count = 0;
     LinePlace place{}; // through `execute`, unless the loop has a place for it
+    bool reads_as_it_runs = false;
 };
 
 // Where the stored lines of a program came from: the file and its line, counted from 1, for

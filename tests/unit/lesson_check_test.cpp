@@ -69,6 +69,9 @@ TEST(LessonCheckTest, JumpsAndPerformsNameWhatIsDefined) {
 TEST(LessonCheckTest, BlocksOpenAndCloseAsTheSkipCountsThem) {
     expect_findings({
         {"a block with else", ".if score(1)\nyes\n.else\nno\n.enddo\n", {}},
+        {"an enddo after a jump in the block is where a false .if skips to",
+         ".if score(1)\n.goto out\n.enddo\n:out\nbye\n",
+         {}},
         {"an if without enddo",
          ".if score(1)\nyes\n",
          {"L.TVK:1: error: '.if' without a later '.enddo': a skip runs off the end of the "
@@ -122,7 +125,9 @@ TEST(LessonCheckTest, DrillsHaveAnEndAndExitsAreInside) {
          {"L.TVK:4: error: '.define' inside the drill defined at line 3: that drill ends at "
           "this one's '.end'",
           "L.TVK:7: error: '.end' outside any drill: the run ends with .end FOUND WITHOUT "
-          "CORRESPONDING DEFINE"}},
+          "CORRESPONDING DEFINE",
+          // the inner definition is met only while the drill runs, which passes it over
+          "L.TVK:7: warning: no jump, call or fall-through reaches this line"}},
         {"an exit outside a drill",
          ".exit\n.per     d\n.sto\n.define d\n.exit\n.end\n",
          {"L.TVK:1: warning: '.exit' outside any drill is passed over"}},
