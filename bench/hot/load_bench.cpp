@@ -1,10 +1,10 @@
 // Loading a lesson of 2,500 lines with 200 labels, drills and variables and a chain of ten
 // copied files: everything `load_program` does before the first line runs.
-#include "machine/failure.hpp"
-#include "run/start_up.hpp"
 #include "hot/bench_machine.hpp"
 #include "lessons/generated_lessons.hpp"
 #include "lessons/work_folder.hpp"
+#include "machine/failure.hpp"
+#include "run/start_up.hpp"
 
 #include <benchmark/benchmark.h>
 
