@@ -6,7 +6,11 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
-CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# WERROR=ON makes every warning an error in each build started here, as CI does (.ci/run); by
+# default warnings are only shown, so that a compiler newer than CI's never stops the work.
+WERROR ?= OFF
+WARNINGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WARNINGS)
 
 .PHONY: all deps-build deps-test deps-fuzz build run test test-plain test-sanitize bench fuzz \
 	format clean
@@ -33,7 +37,8 @@ test-plain: deps-test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-sanitize: deps-test
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOVEK_SANITIZE=ON -DTOVEK_TESTS=ON
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOVEK_SANITIZE=ON -DTOVEK_TESTS=ON \
+		$(WARNINGS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
@@ -53,12 +58,15 @@ bench: web
 
 # libFuzzer targets built with clang, with both sanitizers; all of them run at once.
 fuzz: deps-fuzz
-	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		$(WARNINGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The layout that make test checks (tools/check-format.sh), by the same clang-format.
+CLANG_FORMAT ?= clang-format-14
 format:
-	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
+	$(CLANG_FORMAT) -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(GLYPH_BUILD) $(WEB_OUT)
@@ -91,10 +99,11 @@ WEB_BUDGET_BYTES = 1000000
 .PHONY: web deps-web
 
 web: deps-web
-	cmake -S . -B $(GLYPH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVEK_TESTS=OFF -DTOVEK_WINDOW=OFF
+	cmake -S . -B $(GLYPH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVEK_TESTS=OFF \
+		-DTOVEK_WINDOW=OFF $(WARNINGS)
 	cmake --build $(GLYPH_BUILD) --target tovek-glyph-table -j $(JOBS)
 	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-		-DTOVEK_GLYPH_TOOL=$(CURDIR)/$(GLYPH_BUILD)/tovek-glyph-table
+		-DTOVEK_GLYPH_TOOL=$(CURDIR)/$(GLYPH_BUILD)/tovek-glyph-table $(WARNINGS)
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 	[ -d web/node_modules ] || npm ci --prefix web
 	rm -rf $(WEB_OUT)

@@ -1,9 +1,9 @@
 // text_to_number on arbitrary bytes: it gives a counter value or fails with overflow (6), and
 // for plain decimal numbers and "&H", "&O" and "&B" constants it gives the value a careful
 // reading of the same characters gives.
+#include "fuzz_checks.hpp"
 #include "machine/failure.hpp"
 #include "machine/text.hpp"
-#include "fuzz_checks.hpp"
 
 #include <cmath>
 #include <cstddef>

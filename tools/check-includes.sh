@@ -4,7 +4,11 @@
 # A file may include files of its own layer and of the layers below it. Each folder of
 # frontends/ is one front end, which may include its own folder and frontends/native (the
 # helpers the native front ends share); native includes no front end. System includes (<...>)
-# are not looked at. Lists every include against the layers as FILE:LINE and exits 1.
+# are not looked at. Lists every include against the layers as FILE:LINE.
+# Nor may files include one another in a cycle, within a layer or across: here a file is a .cpp
+# with its .hpp (the same folder and name), and it depends on another when either of its two
+# includes that one's header. Each cycle is listed as its files in order, with the include
+# that makes each step. Exits 1 on either.
 #   check-includes.sh [SRC]   (default: the src/ of this checkout)
 set -u
 src=${1:-$(cd "$(dirname "$0")/.." && pwd)/src}
@@ -16,6 +20,7 @@ src=${src%/}
 
 declare -A rank=([machine]=0 [state]=1 [language]=2 [run]=3 [frontends]=4)
 problems=0
+edges="" # FILE\tFILE\tthe include: one line for each include between files of src/
 report() { # where, what
     echo "$1: $2"
     problems=$((problems + 1))
@@ -100,13 +105,48 @@ while IFS= read -r -d '' file; do
             report "$file:$line" "#include \"$name\": $to"
             continue
         fi
+        edges+="${path%.*}"$'\t'"${target%.*}"$'\t'"$file:$line: #include \"$name\""$'\n'
         why=$(against_layers "$from" "$to")
         [ -n "$why" ] && report "$file:$line" "#include \"$name\": $why"
     done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
 done < <(find "$src" -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' -o -name '*.cc' \
     -o -name '*.ipp' -o -name '*.inl' \) -print0 | sort -z)
 
-if [ "$problems" -gt 0 ]; then
-    echo "$problems include(s) or file(s) against the layers"
-    exit 1
-fi
+# A walk along the includes, depth first, from each file in turn: an include that leads back
+# to a file still open on the walk closes a cycle, said from that file on. Files knotted
+# together more than one way show each cycle that the walk closes.
+cycles=$(printf '%s' "$edges" | awk -F '\t' '
+    $1 != $2 && !(($1, $2) in how) {
+        if (!($1 in seen)) { seen[$1] = 1; files[++count] = $1 }
+        how[$1, $2] = $3
+        next_of[$1, ++degree[$1]] = $2
+    }
+    function walk(file,    i, next_file) {
+        state[file] = "open"
+        trail[++depth] = file
+        for (i = 1; i <= degree[file]; i++) {
+            next_file = next_of[file, i]
+            if (state[next_file] == "open") {
+                say_cycle(next_file)
+            } else if (state[next_file] == "") {
+                walk(next_file)
+            }
+        }
+        depth--
+        state[file] = "done"
+    }
+    function say_cycle(first,    start, i, names, steps) {
+        for (start = depth; trail[start] != first; start--) {}
+        for (i = start; i <= depth; i++) {
+            names = names trail[i] " -> "
+            steps = steps "\n    " how[trail[i], i < depth ? trail[i + 1] : first]
+        }
+        print "cycle between files: " names first steps
+    }
+    END { for (i = 1; i <= count; i++) if (state[files[i]] == "") walk(files[i]) }')
+[ -n "$cycles" ] && echo "$cycles"
+
+[ "$problems" -gt 0 ] && echo "$problems include(s) or file(s) against the layers"
+cycle_count=$(grep -c '^cycle' <<< "$cycles")
+[ "$cycle_count" -gt 0 ] && echo "$cycle_count cycle(s) between files"
+[ "$problems" -eq 0 ] && [ "$cycle_count" -eq 0 ]

@@ -186,9 +186,12 @@ void save_caller_state(Interpreter& state) {
         write_caller_state(state);
         channels.close_file(stack_channel);
         channels.rename_file(being_written, file_name);
-    } catch (const FileHeld&) {
+    } catch (const Failure& failure) {
         discard_unfinished(channels, being_written);
-        throw Failure(error::access_denied, in_use_message(file_name));
+        if (failure.file_held()) {
+            throw Failure(error::access_denied, in_use_message(file_name));
+        }
+        throw;
     } catch (...) {
         discard_unfinished(channels, being_written);
         throw;

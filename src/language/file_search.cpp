@@ -43,7 +43,7 @@ void open_recovering(Interpreter& state, int channel, std::string& file_name, Re
             }
             return;
         } catch (const Failure& failure) {
-            const std::string host_words = host_words_of(failure);
+            const std::string host_words = failure.host_words();
             state.names_tried.push_back(host_words.empty() ? file_name
                                                            : file_name + " (" + host_words + ")");
             recover(state, failure.number(), file_name);

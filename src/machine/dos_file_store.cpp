@@ -373,9 +373,9 @@ std::filesystem::path DosFileStore::host_path(std::string_view dos_name) const {
     if (has_drive(dos_name)) {
         auto drive = drives_.find(upper_letter(dos_name[0]));
         if (drive == drives_.end()) {
-            throw HostFileFailure(error::file_not_found, std::string("no drive ") +
-                                                             upper_letter(dos_name[0]) +
-                                                             ": is mounted");
+            throw Failure::of_host(error::file_not_found, std::string("no drive ") +
+                                                              upper_letter(dos_name[0]) +
+                                                              ": is mounted");
         }
         place = drive->second;
         dos_name.remove_prefix(2);
@@ -409,7 +409,7 @@ std::unique_ptr<HostFile> DosFileStore::open(std::string_view dos_name, OpenMode
         } else {
             bool looked_for = mode == OpenMode::input && errno == ENOENT;
             int failure = errno;
-            throw HostFileFailure(
+            throw Failure::of_host(
                 looked_for ? error::file_not_found : error_number_for(failure, place),
                 looked_for ? where_looked_for(place) : host_words(place, failure));
         }
@@ -433,8 +433,8 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
         }
         if (descriptor < 0) {
             int failure = errno;
-            throw HostFileFailure(error_number_for(failure, beside),
-                                  host_words(place.parent_path(), failure));
+            throw Failure::of_host(error_number_for(failure, beside),
+                                   host_words(place.parent_path(), failure));
         }
         auto file = std::make_unique<PosixFile>(descriptor, OpenMode::output, stop_);
         Descriptor hold(::dup(descriptor));
@@ -490,7 +490,7 @@ void DosFileStore::put_in_place(const fs::path& from, const fs::path& to) const 
         }
         if (::flock(there.get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK && !holds_file(to, there.get())) {
-                throw FileHeld();
+                throw Failure::held_file();
             }
             if (errno == EINTR) {
                 continue;

@@ -30,19 +30,38 @@ constexpr int path_not_found = 76;
 } // namespace error
 
 // An operation that failed; carries the error number of the lesson language, and now and then
-// a few words for the one who started the run, said beside the report (the screen shows only
-// the number).
+// words for the one who started the run, said beside the report (the screen shows only the
+// number): a detail of the interpreter's own, or, when the host's files failed, where on the
+// host and the host's reason.
 class Failure : public std::exception {
   public:
     explicit Failure(int number, std::string detail = "")
         : number_(number), detail_(std::move(detail)) {}
+    // A failure of the host's files, with the host's words on where it happened and why.
+    static Failure of_host(int number, std::string host_words) {
+        Failure failure(number);
+        failure.host_words_ = std::move(host_words);
+        return failure;
+    }
+    // A file that another run holds (see `FileStore::create_beside`): error 75, access denied.
+    static Failure held_file() {
+        Failure failure(error::access_denied);
+        failure.file_held_ = true;
+        return failure;
+    }
+
     int number() const { return number_; }
     const std::string& detail() const { return detail_; }
+    // Empty when the failure did not come from the host's files.
+    const std::string& host_words() const { return host_words_; }
+    bool file_held() const { return file_held_; }
     const char* what() const noexcept override { return "tovek failure"; }
 
   private:
     int number_;
     std::string detail_;
+    std::string host_words_;
+    bool file_held_ = false;
 };
 
 } // namespace tovek

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace tovek {
 
@@ -24,30 +23,6 @@ class HostFile {
     virtual void close() = 0;
 };
 
-// A failure of the host's files, with where on the host it happened and the host's reason:
-// words for the one who started the run, said beside the screen, never on it.
-class HostFileFailure : public Failure {
-  public:
-    HostFileFailure(int number, std::string host_words)
-        : Failure(number), host_words_(std::move(host_words)) {}
-    const std::string& host_words() const { return host_words_; }
-
-  private:
-    std::string host_words_;
-};
-
-// The host's words a failure carries; empty when it carries none.
-inline std::string host_words_of(const Failure& failure) {
-    const auto* host = dynamic_cast<const HostFileFailure*>(&failure);
-    return host ? host->host_words() : "";
-}
-
-// A file that another run holds (see `FileStore::create_beside`): error 75, access denied.
-class FileHeld : public Failure {
-  public:
-    FileHeld() : Failure(error::access_denied) {}
-};
-
 // Where a lesson's files live, named the DOS way. The real one maps names onto the host's
 // directories; tests can put a store of their own in its place.
 class FileStore {
@@ -58,7 +33,7 @@ class FileStore {
     virtual void remove(std::string_view dos_name) = 0;
     // Gives the file `from` the name `to`, replacing any file of that name. A file made by
     // `create_beside` keeps its hold under the new name, and never replaces a file that
-    // another run holds (FileHeld).
+    // another run holds (`Failure::held_file`).
     virtual void rename(std::string_view from, std::string_view to) = 0;
     // A new file for writing in the folder of `dos_name`, under a name that no file had, made
     // without following a link; its DOS name goes to `made_name`. It is held by this run until

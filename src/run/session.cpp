@@ -137,7 +137,7 @@ RunResult run_protected(Interpreter& state) {
             state.machine.host.run_begins(state.machine.screen);
             start_up(state);
         } catch (const Failure& failure) {
-            report(state, failure.number(), failure.detail(), host_words_of(failure));
+            report(state, failure.number(), failure.detail(), failure.host_words());
         } catch (const std::bad_alloc&) {
             report(state, error::out_of_memory);
         } catch (const std::length_error&) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# tools/check-includes.sh on small trees: a tree that keeps to the layers passes, and each
-# include or file against them is reported, alone, at its FILE:LINE with its reason.
+# tools/check-includes.sh on small trees: a tree that keeps to the layers and has no cycle
+# passes; each include or file against the layers is reported, alone, at its FILE:LINE with its
+# reason; each cycle between files, through headers or .cpp files, as its files in order.
 set -u
 check=$(cd "$(dirname "$0")/../../tools" && pwd)/check-includes.sh
 work=$(mktemp -d)
@@ -76,5 +77,67 @@ for case in "${cases[@]}"; do
         failed=1
     fi
 done
-[ "$failed" = 0 ] && echo "ok: ${#cases[@]} trees against the layers reported, the clean one passed"
+
+# Cycles: each planted in a fresh copy of the clean tree, then the whole report expected.
+fresh() {
+    tree=$work/cycle
+    rm -rf "$tree"
+    cp -r "$clean" "$tree"
+}
+expect() { # what the tree holds, the report
+    local output status
+    output=$(bash "$check" "$tree")
+    status=$?
+    if [ "$status" != 1 ] || [ "$output" != "$2" ]; then
+        echo "FAIL: $1: status $status, expected 1 and:"
+        echo "$2"
+        echo "got:"
+        echo "$output"
+        failed=1
+    fi
+}
+
+fresh
+put "$tree" machine/text.hpp machine/screen.hpp
+expect "two headers that include each other" \
+"cycle between files: machine/text -> machine/screen -> machine/text
+    $tree/machine/text.hpp:2: #include \"machine/screen.hpp\"
+    $tree/machine/screen.hpp:2: #include \"machine/text.hpp\"
+1 cycle(s) between files"
+
+# No header includes another here: each .cpp includes the other's header.
+fresh
+put "$tree" language/pager.hpp
+put "$tree" language/pager.cpp language/pager.hpp language/counters.hpp
+put "$tree" language/counters.cpp language/counters.hpp language/pager.hpp
+expect "a cycle only through .cpp files" \
+"cycle between files: language/counters -> language/pager -> language/counters
+    $tree/language/counters.cpp:3: #include \"language/pager.hpp\"
+    $tree/language/pager.cpp:3: #include \"language/counters.hpp\"
+1 cycle(s) between files"
+
+# Three files, headers and a .cpp, included beside one another.
+fresh
+put "$tree" frontends/terminal/terminal_keys.cpp terminal_keys.hpp terminal_screen.hpp
+put "$tree" frontends/terminal/terminal_screen.hpp frontends/terminal/terminal_run.hpp
+expect "three files in a cycle" \
+"cycle between files: frontends/terminal/terminal_keys -> frontends/terminal/terminal_screen \
+-> frontends/terminal/terminal_run -> frontends/terminal/terminal_keys
+    $tree/frontends/terminal/terminal_keys.cpp:3: #include \"terminal_screen.hpp\"
+    $tree/frontends/terminal/terminal_screen.hpp:2: #include \"frontends/terminal/terminal_run.hpp\"
+    $tree/frontends/terminal/terminal_run.hpp:2: #include \"terminal_keys.hpp\"
+1 cycle(s) between files"
+
+# An include up the layers that also closes a cycle is reported both ways.
+fresh
+put "$tree" state/interpreter.cpp state/interpreter.hpp language/counters.hpp
+expect "a cycle across layers" \
+"$tree/state/interpreter.cpp:3: #include \"language/counters.hpp\": state/ may not include language/, a layer above it
+cycle between files: language/counters -> state/interpreter -> language/counters
+    $tree/language/counters.hpp:2: #include \"state/interpreter.hpp\"
+    $tree/state/interpreter.cpp:3: #include \"language/counters.hpp\"
+1 include(s) or file(s) against the layers
+1 cycle(s) between files"
+
+[ "$failed" = 0 ] && echo "ok: ${#cases[@]} trees against the layers and 4 cycles reported, the clean one passed"
 exit $failed

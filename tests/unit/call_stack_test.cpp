@@ -146,7 +146,7 @@ class HeldByAnotherRun : public MemoryFileStore {
   public:
     void rename(std::string_view from, std::string_view to) override {
         if (to.ends_with(".STK")) {
-            throw FileHeld();
+            throw Failure::held_file();
         }
         MemoryFileStore::rename(from, to);
     }

@@ -144,6 +144,35 @@ TEST_F(DosFileStoreTest, BadNamesAndMissingPlaces) {
     EXPECT_FALSE(fs::exists(root_ / "nodir"));
 }
 
+// The host's words go with a failure of its files, for the one who started the run; a name
+// that could never be a file has none.
+TEST_F(DosFileStoreTest, HostFailuresCarryTheHostsWords) {
+    struct Case {
+        std::string name;
+        std::function<void()> operation;
+        std::string host_words;
+    };
+    const std::vector<Case> cases = {
+        {"unmapped drive", [&] { store_.open("q:x.txt", OpenMode::input); },
+         "no drive Q: is mounted"},
+        {"missing file", [&] { store_.open("missing.txt", OpenMode::input); },
+         (root_ / "missing.txt").string()},
+        {"missing directory", [&] { store_.open("nodir\\x.txt", OpenMode::output); },
+         (root_ / "nodir/x.txt").string() + ": No such file or directory"},
+        {"empty name", [&] { store_.open("", OpenMode::input); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.operation();
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.host_words(), c.host_words);
+            EXPECT_FALSE(failure.file_held());
+        }
+    }
+}
+
 TEST_F(DosFileStoreTest, OpenModesCreateTruncateAndExtend) {
     EXPECT_EQ(read_all("lesson\\intro.tvk"), "intro");
     EXPECT_EQ(read_all("TWIN\\A.TXT"), "upper");
@@ -183,6 +212,16 @@ void write_in_place(FileStore& store, std::string_view dos_name, std::string_vie
     store.rename(made, dos_name);
 }
 
+// Whether the operation failed on a file that another run holds.
+bool held_by_another_run(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const Failure& failure) {
+        return failure.file_held();
+    }
+    return false;
+}
+
 // Each new file has a name no other file had, in the folder of the name it is made for.
 TEST_F(DosFileStoreTest, NewFileBesideHasANameOfItsOwn) {
     std::vector<std::string> made(3);
@@ -207,13 +246,14 @@ TEST_F(DosFileStoreTest, FileInPlaceIsHeldUntilItsRunRemovesIt) {
     file->write("second run");
     file->close();
 
-    EXPECT_THROW(second.rename(made, "TOVEK1.STK"), FileHeld);
+    EXPECT_TRUE(held_by_another_run([&] { second.rename(made, "TOVEK1.STK"); }));
     EXPECT_EQ(contents("TOVEK1.STK"), "first run");
 
     store_.remove("TOVEK1.STK");
     second.rename(made, "TOVEK1.STK");
     EXPECT_EQ(contents("TOVEK1.STK"), "second run");
-    EXPECT_THROW(write_in_place(store_, "TOVEK1.STK", "first run again"), FileHeld);
+    EXPECT_TRUE(
+        held_by_another_run([&] { write_in_place(store_, "TOVEK1.STK", "first run again"); }));
 }
 
 // What is left in place by a run that has ended, or by this run itself, is replaced; so is a
