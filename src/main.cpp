@@ -29,12 +29,13 @@ using tovek::FrontEndOptions;
 // The terminal and the window are modules of their own, so that a headless run loads none of
 // their libraries (terminfo, SDL).
 tovek::RunResult run_terminal_module(const FrontEndOptions& options) {
-    return tovek::run_front_end_module("tovek-terminal.so", "tovek_run_terminal", "terminal",
+    return tovek::run_front_end_module("tovek-terminal.so", "tovek_terminal_front_end", "terminal",
                                        options);
 }
 
 tovek::RunResult run_window_module(const FrontEndOptions& options) {
-    return tovek::run_front_end_module("tovek-window.so", "tovek_run_window", "window", options);
+    return tovek::run_front_end_module("tovek-window.so", "tovek_window_front_end", "window",
+                                       options);
 }
 
 struct FrontEndChoice {

@@ -1,5 +1,8 @@
 #include "frontends/native/modules.hpp"
 
+#include "machine/run_end.hpp"
+
+#include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
 #include <system_error>
@@ -18,9 +21,18 @@ std::vector<std::filesystem::path> module_places(const char* file) {
     std::filesystem::path folder = program.parent_path();
     return {folder / file, folder.parent_path() / "lib" / "tovek" / file};
 }
+
+// Looked at before anything of the module is called: a module without an identity is older
+// than identities, so from another build too.
+void refuse_other_build(void* module, const char* build, const std::filesystem::path& place) {
+    const void* identity = ::dlsym(module, "tovek_build_identity");
+    if (!identity || std::strcmp(static_cast<const char*>(identity), build) != 0) {
+        throw RunEnded(RunStatus::no_interface, place.string() + " is from another build of tovek");
+    }
+}
 } // namespace
 
-void* module_entry(const char* file, const char* entry, std::string& reason) {
+void* module_entry(const char* file, const char* entry, const char* build, std::string& reason) {
     const std::vector<std::filesystem::path> places = module_places(file);
     reason = std::string("no ") + file;
     for (const std::filesystem::path& place : places) {
@@ -37,6 +49,7 @@ void* module_entry(const char* file, const char* entry, std::string& reason) {
             reason = ::dlerror();
             return nullptr;
         }
+        refuse_other_build(module, build, place);
         void* found = ::dlsym(module, entry);
         if (!found) {
             reason = ::dlerror();
