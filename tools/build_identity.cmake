@@ -15,6 +15,6 @@ string(SHA256 identity "${everything}")
 file(WRITE ${OUTPUT} "// Written by the build (tools/build_identity.cmake); not to be edited.
 #include \"frontends/native/build_identity.hpp\"
 
-extern \"C\" __attribute__((visibility(\"default\"))) const char tovek_build_identity[] =
+extern \"C\" __attribute__((used, section(\"tovek_build\"))) const char tovek_build_identity[] =
     \"${identity}\";
 ")

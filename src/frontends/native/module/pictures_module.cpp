@@ -1,5 +1,4 @@
-// The entry points of tovek-pictures.so, the only symbols the module shows beside the build's
-// identity.
+// The entry points of tovek-pictures.so, the only symbols the module shows.
 #include "frontends/native/pictures_module.hpp"
 #include "frontends/native/console_glyphs.hpp"
 #include "frontends/native/png_file.hpp"

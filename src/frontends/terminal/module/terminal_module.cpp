@@ -1,5 +1,4 @@
-// The entry point of tovek-terminal.so, the one symbol the module shows beside the build's
-// identity.
+// The entry point of tovek-terminal.so, the one symbol the module shows.
 #include "frontends/native/front_end_module.hpp"
 #include "frontends/terminal/terminal_front_end.hpp"
 
