@@ -1,4 +1,4 @@
-// The tovek command line: options -> the front end from a table -> the run.
+// The tovek command line: options -> the front end or tool from a table -> the run.
 #include "frontends/headless/headless_front_end.hpp"
 #include "frontends/native/front_end_module.hpp"
 #include "frontends/native/key_recorder.hpp"
@@ -29,12 +29,13 @@ using tovek::FrontEndOptions;
 // The terminal and the window are modules of their own, so that a headless run loads none of
 // their libraries (terminfo, SDL).
 tovek::RunResult run_terminal_module(const FrontEndOptions& options) {
-    return tovek::run_front_end_module("tovek-terminal.so", "tovek_run_terminal", "terminal",
+    return tovek::run_front_end_module("tovek-terminal.so", "tovek_terminal_front_end", "terminal",
                                        options);
 }
 
 tovek::RunResult run_window_module(const FrontEndOptions& options) {
-    return tovek::run_front_end_module("tovek-window.so", "tovek_run_window", "window", options);
+    return tovek::run_front_end_module("tovek-window.so", "tovek_window_front_end", "window",
+                                       options);
 }
 
 struct FrontEndChoice {
@@ -47,6 +48,24 @@ constexpr std::array<FrontEndChoice, 3> front_ends = {{
     {"headless", tovek::run_headless},
     {"window", TOVEK_WINDOW_BUILT ? run_window_module : nullptr},
 }};
+
+// Every name --interface takes, also of a front end that this build has not.
+std::vector<std::string> front_end_names() {
+    std::vector<std::string> names;
+    for (const FrontEndChoice& choice : front_ends) {
+        names.emplace_back(choice.name);
+    }
+    return names;
+}
+
+// "a, b or c".
+std::string either_of(const std::vector<std::string>& names) {
+    std::string words;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        words += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    }
+    return words;
+}
 
 FrontEnd front_end_named(std::string_view name) {
     for (const FrontEndChoice& choice : front_ends) {
@@ -155,19 +174,9 @@ void refuse_empty_values(const CLI::App& app, int argc, char** argv) {
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    // Before anything can be seen: a stop from now on ends the run through its own way out.
-    tovek::catch_stop_signals();
-    CLI::App app{"tovek runs lesson programs: text for the student, questions judged and scored.",
-                 "tovek"};
-    app.set_version_flag("-V,--version", "tovek " TOVEK_VERSION);
+// The command line as written: each option's words, not yet judged.
+struct Written {
     std::vector<std::string> program_words;
-    app.add_option("PROGRAM", program_words, "the lesson program and the words after it")
-        ->type_name("WORD");
-    app.positionals_at_end(); // the words after PROGRAM are the lesson's, not ours
-
     std::string interface_name;
     bool headless = false;
     std::string adapter = "colour";
@@ -176,21 +185,45 @@ int main(int argc, char** argv) {
     std::string screenshot;
     uint64_t max_steps = 0;
     std::vector<std::string> mounts;
-    app.add_option("-i,--interface", interface_name, "terminal, headless or window")
+    std::string graphics;
+    std::string encoding = "auto";
+    bool quiet = false;
+    std::string state_dir;
+    std::string trace;
+    std::string record_keys;
+    // The tools for lesson authors, which run no lesson.
+    bool check = false;
+    tovek::CheckOptions check_options;
+    bool records = false;
+};
+
+// Reads the options and their values into `written`; the tool's own help and version are
+// given here, and a command line CLI11 refuses ends the program as a usage error.
+Written read_command_line(int argc, char** argv) {
+    Written written;
+    CLI::App app{"tovek runs lesson programs: text for the student, questions judged and scored.",
+                 "tovek"};
+    app.set_version_flag("-V,--version", "tovek " TOVEK_VERSION);
+    app.add_option("PROGRAM", written.program_words, "the lesson program and the words after it")
+        ->type_name("WORD");
+    app.positionals_at_end(); // the words after PROGRAM are the lesson's, not ours
+
+    app.add_option("-i,--interface", written.interface_name, either_of(front_end_names()))
         ->type_name("NAME")
-        ->check(CLI::IsMember({"terminal", "headless", "window"}));
-    app.add_flag("--headless", headless, "same as --interface=headless");
-    app.add_option("--adapter", adapter, "the emulated display: colour (or color) or mono")
+        ->check(CLI::IsMember(front_end_names()));
+    app.add_flag("--headless", written.headless, "same as --interface=headless");
+    app.add_option("--adapter", written.adapter, "the emulated display: colour (or color) or mono")
         ->type_name("NAME")
         ->check(CLI::IsMember({"colour", "color", "mono"}));
-    app.add_option("--clock", clock, "freeze the clock at that moment")
+    app.add_option("--clock", written.clock, "freeze the clock at that moment")
         ->type_name("\"MM-DD-YYYY HH:MM:SS\"");
-    app.add_option("--dump-screen", dump_screen, "write the text screen to FILE when the run ends")
+    app.add_option("--dump-screen", written.dump_screen,
+                   "write the text screen to FILE when the run ends")
         ->type_name("FILE");
-    app.add_option("--screenshot", screenshot,
+    app.add_option("--screenshot", written.screenshot,
                    "write a PNG picture of the display to FILE.png when the run ends")
         ->type_name("FILE.png");
-    app.add_option("--max-steps", max_steps, "end the run after N executed lesson lines")
+    app.add_option("--max-steps", written.max_steps, "end the run after N executed lesson lines")
         ->type_name("N")
         ->check(CLI::Validator(
             [](const std::string& text) {
@@ -202,48 +235,41 @@ int main(int argc, char** argv) {
             },
             ""));
     // One X:DIR an occurrence: the words after it are the lesson's, not more drives.
-    app.add_option("--mount", mounts, "map the DOS drive letter X to the host directory DIR")
+    app.add_option("--mount", written.mounts,
+                   "map the DOS drive letter X to the host directory DIR")
         ->type_name("X:DIR")
         ->allow_extra_args(false);
-    std::string graphics;
-    app.add_option("--graphics", graphics,
+    app.add_option("--graphics", written.graphics,
                    "how the terminal shows graphics: sixel, kitty (pixels) or cells (half "
                    "blocks); default: what the terminal says it can")
         ->type_name("NAME")
         ->check(CLI::IsMember({"sixel", "kitty", "cells"}));
-    std::string encoding = "auto";
-    app.add_option("--encoding", encoding,
+    app.add_option("--encoding", written.encoding,
                    "how lesson files are read: cp437 (the PC's), utf-8, or auto (UTF-8 when the "
                    "file is, else cp437; the default)")
         ->type_name("NAME")
         ->check(CLI::IsMember({"cp437", "utf-8", "auto"}));
-    bool quiet = false;
-    app.add_flag("-q,--quiet", quiet,
+    app.add_flag("-q,--quiet", written.quiet,
                  "say nothing on standard error of where and why a lesson failed");
-    std::string state_dir;
-    app.add_option("--state-dir", state_dir,
+    app.add_option("--state-dir", written.state_dir,
                    "keep the call stack files in DIR (default: the current folder)")
         ->type_name("DIR");
     // Tools for lesson authors: they read the files named after them and run no lesson.
-    bool check = false;
-    tovek::CheckOptions check_options;
-    app.add_flag("--check", check,
+    app.add_flag("--check", written.check,
                  "check each PROGRAM without running it: FILE:LINE: error|warning: ... "
                  "(exit 1 on an error)");
-    app.add_flag("--strict", check_options.strict, "with --check: a warning also gives exit 1");
-    app.add_flag("--json", check_options.json, "with --check: the findings as JSON lines");
-    std::string trace;
-    app.add_option("--trace", trace,
+    app.add_flag("--strict", written.check_options.strict,
+                 "with --check: a warning also gives exit 1");
+    app.add_flag("--json", written.check_options.json, "with --check: the findings as JSON lines");
+    app.add_option("--trace", written.trace,
                    "write each lesson line run to FILE: call depth, program, line number, the "
                    "line, and what a .mat, .if or .goto decided (tab-separated)")
         ->type_name("FILE");
-    std::string record_keys;
-    app.add_option("--record-keys", record_keys,
+    app.add_option("--record-keys", written.record_keys,
                    "write the keys pressed to FILE, in the form a headless run reads: "
                    "tovek --headless PROGRAM < FILE replays the run")
         ->type_name("FILE");
-    bool records = false;
-    app.add_flag("--records", records,
+    app.add_flag("--records", written.records,
                  "write the records of the record sheets named after it as CSV, with a header");
     app.footer("PROGRAM and the WORDs after it name the lesson program; without them the program\n"
                "prompt asks for it. TOVEK_PATH (or PATH) lists the directories searched for\n"
@@ -254,88 +280,129 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        std::exit(app.exit(e));
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        std::exit(app.exit(e));
     } catch (const CLI::ParseError& e) {
         usage_error(e.what());
     }
+    return written;
+}
 
-    if ((check_options.strict || check_options.json) && !check) {
+// What a command line does: runs a lesson, or one of the tools that run none.
+enum class Mode { lesson, check, records };
+
+// What was chosen: the mode, and what it runs on.
+struct Choice {
+    Mode mode = Mode::lesson;
+    FrontEnd front_end = nullptr;
+    FrontEndOptions options;
+    std::vector<std::string> program_words;
+    tovek::CheckOptions check_options;
+};
+
+// Judges the command line as written: options that do not go together, values that do not
+// hold, and the interface there is for the run; each of them a usage error.
+Choice choose(const Written& written) {
+    if ((written.check_options.strict || written.check_options.json) && !written.check) {
         usage_error("--strict and --json go with --check");
     }
-    if (records && (check || program_words.empty())) {
+    if (written.records && (written.check || written.program_words.empty())) {
         usage_error("--records wants the record sheets to read, and no --check");
     }
-    if (check && program_words.empty()) {
+    if (written.check && written.program_words.empty()) {
         usage_error("--check wants the lesson programs to check");
     }
+    Choice choice;
+    choice.mode = written.records ? Mode::records : written.check ? Mode::check : Mode::lesson;
+    choice.program_words = written.program_words;
+    choice.check_options = written.check_options;
 
-    FrontEndOptions options;
+    FrontEndOptions& options = choice.options;
     tovek::SessionOptions& session = options.session;
-    session.machine.adapter = adapter == "mono" ? tovek::Adapter::mono : tovek::Adapter::colour;
-    if (!clock.empty()) {
-        session.machine.frozen_clock = tovek::parse_clock_reading(clock);
+    session.machine.adapter =
+        written.adapter == "mono" ? tovek::Adapter::mono : tovek::Adapter::colour;
+    if (!written.clock.empty()) {
+        session.machine.frozen_clock = tovek::parse_clock_reading(written.clock);
         if (!session.machine.frozen_clock) {
-            usage_error("--clock wants \"MM-DD-YYYY HH:MM:SS\", not '" + clock + "'");
+            usage_error("--clock wants \"MM-DD-YYYY HH:MM:SS\", not '" + written.clock + "'");
         }
     }
-    std::string chosen = chosen_interface(interface_name, headless);
-    FrontEnd run_front_end = front_end_named(chosen);
-    if (!run_front_end) {
+    std::string chosen = chosen_interface(written.interface_name, written.headless);
+    choice.front_end = front_end_named(chosen);
+    if (!choice.front_end) {
         usage_error("the " + chosen + " interface is not available in this build");
     }
-    for (const std::string& mount : mounts) {
+    for (const std::string& mount : written.mounts) {
         options.mounts.push_back(parse_mount(mount));
     }
     using tovek::TerminalGraphics;
-    options.terminal_graphics = graphics == "sixel"   ? TerminalGraphics::sixel
-                                : graphics == "kitty" ? TerminalGraphics::kitty
-                                : graphics == "cells" ? TerminalGraphics::cells
-                                                      : TerminalGraphics::detected;
-    if (!dump_screen.empty()) {
-        session.dump_screen_file = dump_screen;
+    options.terminal_graphics = written.graphics == "sixel"   ? TerminalGraphics::sixel
+                                : written.graphics == "kitty" ? TerminalGraphics::kitty
+                                : written.graphics == "cells" ? TerminalGraphics::cells
+                                                              : TerminalGraphics::detected;
+    if (!written.dump_screen.empty()) {
+        session.dump_screen_file = written.dump_screen;
     }
-    if (!screenshot.empty()) {
-        session.screenshot_file = screenshot;
+    if (!written.screenshot.empty()) {
+        session.screenshot_file = written.screenshot;
     }
-    if (!trace.empty()) {
-        session.trace_file = trace;
+    if (!written.trace.empty()) {
+        session.trace_file = written.trace;
     }
-    if (!record_keys.empty()) {
-        if (!std::ofstream(record_keys, std::ios::binary)) { // before anyone types in vain
-            usage_error("--record-keys cannot write '" + record_keys +
+    if (!written.record_keys.empty()) {
+        if (!std::ofstream(written.record_keys, std::ios::binary)) { // before anyone types in vain
+            usage_error("--record-keys cannot write '" + written.record_keys +
                         "': " + std::strerror(errno));
         }
-        session.record_keys_file = record_keys;
+        session.record_keys_file = written.record_keys;
         session.record_keys = tovek::record_keys_in_file;
     }
     session.write_picture = tovek::write_png_by_module;
-    session.max_steps = max_steps;
-    session.quiet = quiet;
-    session.machine.text_encoding = encoding == "cp437"   ? tovek::TextEncoding::code_page_437
-                                    : encoding == "utf-8" ? tovek::TextEncoding::utf8
-                                                          : tovek::TextEncoding::detected;
-    session.state_folder = chosen_state_folder(state_dir);
+    session.max_steps = written.max_steps;
+    session.quiet = written.quiet;
+    session.machine.text_encoding = written.encoding == "cp437" ? tovek::TextEncoding::code_page_437
+                                    : written.encoding == "utf-8" ? tovek::TextEncoding::utf8
+                                                                  : tovek::TextEncoding::detected;
+    session.state_folder = chosen_state_folder(written.state_dir);
     session.machine.environment = lesson_environment();
-    session.machine.command_tail = joined(program_words);
-    if (records) {
-        return tovek::run_records_csv(program_words, std::cout, std::cerr);
-    }
-    if (check) { // loaded on the machine a run would have: its PATH and its reading of files
-        tovek::DosFileStore files = tovek::mounted_files(options);
-        return tovek::run_lesson_check(program_words, check_options, session.machine, files,
-                                       std::cout);
-    }
+    session.machine.command_tail = joined(written.program_words);
 #ifdef TOVEK_READ_LINES_AS_WRITTEN
     session.read_lines_as_written = true; // the check build: no line is decoded ahead
 #endif
+    return choice;
+}
 
-    tovek::RunResult result = run_front_end(options);
-    // Each thing said is a line of its own, so a script can tell them apart.
+// The lesson on the front end chosen; each thing said beside the screen is a line of its own,
+// so a script can tell them apart.
+int run_lesson(const Choice& choice) {
+    tovek::RunResult result = choice.front_end(choice.options);
     std::istringstream said(result.message);
     for (std::string line; std::getline(said, line);) {
         std::cerr << "tovek: " << line << "\n";
     }
     return static_cast<int>(result.status);
+}
+
+int run(const Choice& choice) {
+    switch (choice.mode) {
+    case Mode::records:
+        return tovek::run_records_csv(choice.program_words, std::cout, std::cerr);
+    case Mode::check: { // loaded on the machine a run would have: its PATH and its reading of files
+        tovek::DosFileStore files = tovek::mounted_files(choice.options);
+        return tovek::run_lesson_check(choice.program_words, choice.check_options,
+                                       choice.options.session.machine, files, std::cout);
+    }
+    case Mode::lesson:
+        break;
+    }
+    return run_lesson(choice);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Before anything can be seen: a stop from now on ends the run through its own way out.
+    tovek::catch_stop_signals();
+    return run(choose(read_command_line(argc, argv)));
 }

@@ -8,39 +8,6 @@
 namespace tovek {
 
 namespace {
-// Code page 437 in Unicode, indexed by the screen byte.
-constexpr std::array<std::string_view, 256> unicode_of_byte = {
-    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",  "►",  "◄", "↕",
-    "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼", " ", "!", "\"", "#",  "$", "%",
-    "&", "'", "(", ")", "*", "+", ",", "-", ".", "/", "0", "1", "2", "3", "4", "5",  "6",  "7", "8",
-    "9", ":", ";", "<", "=", ">", "?", "@", "A", "B", "C", "D", "E", "F", "G", "H",  "I",  "J", "K",
-    "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[",  "\\", "]", "^",
-    "_", "`", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n",  "o",  "p", "q",
-    "r", "s", "t", "u", "v", "w", "x", "y", "z", "{", "|", "}", "~", "⌂", "Ç", "ü",  "é",  "â", "ä",
-    "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å", "É", "æ", "Æ", "ô", "ö",  "ò",  "û", "ù",
-    "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ", "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º",  "¿",  "⌐", "¬",
-    "½", "¼", "¡", "«", "»", "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║",  "╗",  "╝", "╜",
-    "╛", "┐", "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═",  "╬",  "╧", "╨",
-    "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀", "α",  "ß",  "Γ", "π",
-    "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩", "≡", "±", "≥", "≤",  "⌠",  "⌡", "÷",
-    "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", " ",
-};
-} // namespace
-
-std::string_view utf8_of(uint8_t character) {
-    return unicode_of_byte[character];
-}
-
-std::optional<uint8_t> typed_byte_of(std::string_view utf8_character) {
-    for (int byte = 128; byte < 256; ++byte) {
-        if (unicode_of_byte[byte] == utf8_character) {
-            return static_cast<uint8_t>(byte);
-        }
-    }
-    return std::nullopt;
-}
-
-namespace {
 // Whether the eight bytes at `bytes` are all printable ASCII (32..126), tested all at once: a
 // byte below 32 borrows into its high bit, a byte above 126 carries into it or has it.
 bool eight_printable(const char* bytes) {
@@ -157,14 +124,6 @@ std::string host_text_of(std::string_view words) {
         at = plain + length;
     }
     return text;
-}
-
-std::size_t utf8_length_of(uint8_t lead) {
-    return lead < 0x80                   ? 1
-           : lead >= 0xC2 && lead < 0xE0 ? 2
-           : lead >= 0xE0 && lead < 0xF0 ? 3
-           : lead >= 0xF0 && lead < 0xF5 ? 4
-                                         : 0;
 }
 
 char32_t code_point_of(std::string_view utf8_character) {

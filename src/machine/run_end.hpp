@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tovek {
 
@@ -10,14 +11,31 @@ namespace tovek {
 enum class RunStatus : int {
     lesson_ended = 0,
     lesson_error = 1, // a message of the language, the fatal error report, an output not written
-    no_interface = 2, // the chosen interface cannot be shown (no display to open)
+    // The chosen interface cannot be shown (no display to open), or a module of tovek that the
+    // run needs is from another build.
+    no_interface = 2,
     input_ended = 3,
     step_limit = 4,
     interrupted = 130,
 };
 
 // The words standard error gets for a status; empty when the screen has said it all.
-std::string_view status_message(RunStatus status);
+inline std::string_view status_message(RunStatus status) {
+    switch (status) {
+    case RunStatus::input_ended:
+        return "keyboard input ended";
+    case RunStatus::step_limit:
+        return "step limit reached";
+    case RunStatus::interrupted:
+        return "interrupted";
+    case RunStatus::no_interface:
+        return "no display";
+    case RunStatus::lesson_ended:
+    case RunStatus::lesson_error:
+        break;
+    }
+    return "";
+}
 
 // How a run came to its end: the status and the words for standard error (empty when the
 // screen said it all), one line for each thing said.
@@ -46,6 +64,12 @@ class RunEnded : public std::exception {
 };
 
 // How the run ended when this ended it: its status, and its detail or the status's words.
-RunResult result_of(const RunEnded& end);
+inline RunResult result_of(const RunEnded& end) {
+    std::string message = end.detail();
+    if (message.empty()) {
+        message = status_message(end.status());
+    }
+    return {end.status(), std::move(message)};
+}
 
 } // namespace tovek

@@ -26,21 +26,6 @@ Screen::Screen(Adapter adapter, Host& host)
     }
 }
 
-std::span<const uint8_t> Screen::glyph(uint8_t character, int height) const {
-    if (!glyphs_) {
-        glyphs_ = &host_.glyphs();
-    }
-    return glyphs_->glyph(character, height);
-}
-
-std::vector<uint8_t>& Screen::text_memory() {
-    return adapter_ == Adapter::mono ? mono_memory_ : colour_memory_;
-}
-
-const std::vector<uint8_t>& Screen::text_memory() const {
-    return adapter_ == Adapter::mono ? mono_memory_ : colour_memory_;
-}
-
 std::vector<uint8_t>& Screen::pixel_memory() {
     return mode_ == ScreenMode::graphics_640x480 ? vga_memory_ : colour_memory_;
 }
@@ -91,26 +76,6 @@ void Screen::fill_pixel_rows(int first, int count) {
         std::fill(row, row + pixel_layout::row_bytes, fill);
     }
     ++generation_;
-}
-
-// Text attributes as the adapter stores them: blink bit, background 0..7, foreground 0..15.
-uint8_t Screen::current_attribute() const {
-    int blink = foreground_ >= 16 ? 0x80 : 0;
-    return static_cast<uint8_t>(blink | ((background_ & 7) << 4) | (foreground_ & 15));
-}
-
-uint8_t Screen::character_at(int row, int column) const {
-    if (is_graphics_mode()) {
-        return graphics_cells_[row - 1][column - 1];
-    }
-    return text_memory()[((row - 1) * width_ + (column - 1)) * 2];
-}
-
-uint8_t Screen::attribute_at(int row, int column) const {
-    if (is_graphics_mode()) {
-        return current_attribute();
-    }
-    return text_memory()[((row - 1) * width_ + (column - 1)) * 2 + 1];
 }
 
 void Screen::put_cell(int row0, int column0, uint8_t character) {

@@ -73,8 +73,18 @@ class Screen {
 
     // The character shown in a cell (1-based); in graphics modes the one text output last
     // wrote there since the last clear.
-    uint8_t character_at(int row, int column) const;
-    uint8_t attribute_at(int row, int column) const;
+    uint8_t character_at(int row, int column) const {
+        if (is_graphics_mode()) {
+            return graphics_cells_[row - 1][column - 1];
+        }
+        return text_memory()[((row - 1) * width_ + (column - 1)) * 2];
+    }
+    uint8_t attribute_at(int row, int column) const {
+        if (is_graphics_mode()) {
+            return current_attribute();
+        }
+        return text_memory()[((row - 1) * width_ + (column - 1)) * 2 + 1];
+    }
 
     std::vector<uint8_t>& colour_memory() { return colour_memory_; }
     std::vector<uint8_t>& mono_memory() { return mono_memory_; }
@@ -86,15 +96,28 @@ class Screen {
     const std::vector<uint8_t>& shown_memory() const;
 
     // The character shapes, asked of the host the first time they are needed.
-    std::span<const uint8_t> glyph(uint8_t character, int height) const;
+    std::span<const uint8_t> glyph(uint8_t character, int height) const {
+        if (!glyphs_) {
+            glyphs_ = &host_.glyphs();
+        }
+        return glyphs_->glyph(character, height);
+    }
 
     // Counts every change to what the display shows, so front ends know when to repaint.
     uint64_t generation() const { return generation_; }
 
   private:
-    std::vector<uint8_t>& text_memory();
-    const std::vector<uint8_t>& text_memory() const;
-    uint8_t current_attribute() const;
+    std::vector<uint8_t>& text_memory() {
+        return adapter_ == Adapter::mono ? mono_memory_ : colour_memory_;
+    }
+    const std::vector<uint8_t>& text_memory() const {
+        return adapter_ == Adapter::mono ? mono_memory_ : colour_memory_;
+    }
+    // Text attributes as the adapter stores them: blink bit, background 0..7, foreground 0..15.
+    uint8_t current_attribute() const {
+        int blink = foreground_ >= 16 ? 0x80 : 0;
+        return static_cast<uint8_t>(blink | ((background_ & 7) << 4) | (foreground_ & 15));
+    }
     void write_character(uint8_t character);
     void write_text(std::string_view text);
     void write_cells(int row0, int column0, std::string_view characters);

@@ -119,6 +119,9 @@ void write_outputs(const Screen& screen, const SessionOptions& options, RunResul
             bool said = result.message.find(reason) != std::string::npos;
             note_output_problem(result, "cannot write the screenshot " + *options.screenshot_file +
                                             (said ? "" : ": " + reason));
+            if (end.status() == RunStatus::no_interface) {
+                result.status = end.status(); // a module of another build, whatever the run was
+            }
         }
     }
 }

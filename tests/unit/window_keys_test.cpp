@@ -302,9 +302,9 @@ class WindowHostTest : public testing::Test {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         std::string problem;
-        display_ = WindowDisplay::open(problem);
+        display_ = WindowDisplay::open(core_, problem);
         ASSERT_TRUE(display_) << problem;
-        host_.emplace(*display_, &stop_signal_);
+        host_.emplace(core_, *display_, &stop_signal_);
     }
     void TearDown() override {
         host_.reset();
@@ -360,6 +360,7 @@ class WindowHostTest : public testing::Test {
     }
 
     volatile std::sig_atomic_t stop_signal_ = 0;
+    const CoreTable core_ = core_table("the tests' own");
     std::unique_ptr<WindowDisplay> display_;
     std::optional<WindowHost> host_;
 };

@@ -1,12 +1,14 @@
 #include "frontends/native/pictures_module.hpp"
 
+#include "frontends/native/build_identity.hpp"
 #include "frontends/native/modules.hpp"
 
 namespace tovek {
 
 namespace {
 template <typename Entry> Entry pictures_entry(const char* name, std::string& reason) {
-    return reinterpret_cast<Entry>(module_entry(pictures_module, name, reason));
+    return reinterpret_cast<Entry>(
+        module_entry(pictures_module, name, tovek_build_identity, reason));
 }
 } // namespace
 

@@ -22,7 +22,8 @@ using WritePngEntry = void (*)(const std::string* file, const Picture* picture,
                                std::optional<std::string>* problem);
 
 // The shapes for a host, read by the module the first time they are asked for. A font that
-// cannot be read ends the run as `ConsoleGlyphs` says; so does a module that cannot be loaded.
+// cannot be read ends the run as `ConsoleGlyphs` says; so does a module that cannot be loaded,
+// and one from another build (as `module_entry` says).
 class ModuleGlyphs {
   public:
     const Glyphs& glyphs();
@@ -31,7 +32,8 @@ class ModuleGlyphs {
     std::optional<Glyphs> glyphs_;
 };
 
-// A `PictureWriter`: writes the picture as a PNG file by the module.
+// A `PictureWriter`: writes the picture as a PNG file by the module. A module from another
+// build ends the run (as `module_entry` says) instead of writing.
 std::optional<std::string> write_png_by_module(const std::string& file, const Picture& picture);
 
 } // namespace tovek

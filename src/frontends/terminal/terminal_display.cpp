@@ -25,9 +25,9 @@ std::optional<PixelPainter> pixel_painter(const TerminalLook& look) {
 }
 } // namespace
 
-TerminalDisplay::TerminalDisplay(TerminalSession& session, ColourDepth depth, const Screen& screen,
-                                 const TerminalLook& look)
-    : session_(session), depth_(depth), look_(look),
+TerminalDisplay::TerminalDisplay(const CoreTable& core, TerminalSession& session, ColourDepth depth,
+                                 const Screen& screen, const TerminalLook& look)
+    : core_(core), session_(session), depth_(depth), look_(look),
       painter_(depth, look.titles, pixel_painter(look)), screen_(screen) {}
 
 // The longest words first; a narrow terminal gets the shorter ones.
@@ -81,7 +81,7 @@ void TerminalDisplay::update_picture() {
         return;
     }
     bool as_pixels = look_.graphics != GraphicsProtocol::cells;
-    picture_ = render_display(screen_, BlinkPhase{true, as_pixels && typing});
+    picture_ = core_.render_display(screen_, BlinkPhase{true, as_pixels && typing});
     half_blocks_.reset();
     if (!as_pixels) {
         half_blocks_ = terminal_picture::graphics_frame(screen_, *picture_);

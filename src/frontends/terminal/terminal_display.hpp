@@ -3,6 +3,7 @@
 #include "frontends/terminal/terminal_painter.hpp"
 #include "frontends/terminal/terminal_session.hpp"
 #include "machine/screen.hpp"
+#include "run/core_table.hpp"
 
 #include <chrono>
 #include <optional>
@@ -25,8 +26,8 @@ struct TerminalLook {
 // without waiting.
 class TerminalDisplay {
   public:
-    TerminalDisplay(TerminalSession& session, ColourDepth depth, const Screen& screen,
-                    const TerminalLook& look);
+    TerminalDisplay(const CoreTable& core, TerminalSession& session, ColourDepth depth,
+                    const Screen& screen, const TerminalLook& look);
 
     // Draws what changed since the last paint, or everything after a resize or a resume;
     // false while the terminal is too small to show the screen.
@@ -58,6 +59,7 @@ class TerminalDisplay {
     void update_picture();
     std::vector<std::string> status() const;
 
+    const CoreTable& core_;
     TerminalSession& session_;
     ColourDepth depth_;
     TerminalLook look_;

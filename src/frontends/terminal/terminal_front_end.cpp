@@ -1,11 +1,9 @@
 #include "frontends/terminal/terminal_front_end.hpp"
 
-#include "frontends/native/mounted_files.hpp"
 #include "frontends/native/signals.hpp"
 #include "frontends/terminal/terminal_host.hpp"
 #include "frontends/terminal/terminal_probe.hpp"
 #include "frontends/terminal/terminal_session.hpp"
-#include "run/session.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,7 +75,7 @@ std::string cannot_show(const TerminalFacts& facts) {
 }
 } // namespace
 
-RunResult run_terminal(const FrontEndOptions& options) {
+RunResult run_terminal(const CoreTable& core, DosFileStore& files, const FrontEndOptions& options) {
     TerminalFacts facts = read_terminal_facts(STDOUT_FILENO);
     if (!facts.cursor_addressing) {
         return {RunStatus::no_interface, cannot_show(facts)};
@@ -86,7 +84,7 @@ RunResult run_terminal(const FrontEndOptions& options) {
     ColourDepth depth = choose_colour_depth(environment_text("NO_COLOR"),
                                             environment_text("COLORTERM"), facts.colours);
     TerminalKeys keys(STDIN_FILENO, KeyDecoder(facts.key_sequences), stop_requested);
-    DosFileStore files = mounted_files(options);
+    core.stop_file_waits(files, {stop_requested, stop_signal_set()}); // the module's own handlers
     RunResult result;
     std::string last_screen;
     {
@@ -96,8 +94,8 @@ RunResult run_terminal(const FrontEndOptions& options) {
         if (look.graphics == GraphicsProtocol::kitty) {
             session.give_back_also(apc_delete_all());
         }
-        TerminalHost host(session, depth, look, keys, stop_requested);
-        result = run_session(host, files, options.session);
+        TerminalHost host(core, session, depth, look, keys, stop_requested);
+        result = core.run_session(host, files, options.session);
         last_screen = host.last_screen();
     } // the terminal is given back here, on every way out
     leave_last_screen(last_screen);

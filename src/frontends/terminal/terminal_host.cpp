@@ -1,14 +1,12 @@
 #include "frontends/terminal/terminal_host.hpp"
 
-#include "machine/screen_dump.hpp"
-
 namespace tovek {
 
 // The shapes are read first: a console font that is missing is said before the lesson starts.
 void TerminalHost::run_begins(const Screen& screen) {
     glyphs();
     screen_ = &screen;
-    display_.emplace(session_, depth_, screen, look_);
+    display_.emplace(core_, session_, depth_, screen, look_);
     keys_.set_before_wait([this] { return display_->refresh(); });
 }
 
@@ -34,7 +32,7 @@ void TerminalHost::run_over(RunResult& result) {
     }
     keys_.set_before_wait(nullptr);
     if (screen_) {
-        last_screen_ = screen_dump(*screen_);
+        last_screen_ = core_.screen_dump(*screen_);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "frontends/terminal/terminal_display.hpp"
 #include "frontends/terminal/terminal_keys.hpp"
 #include "machine/host.hpp"
+#include "run/core_table.hpp"
 
 #include <optional>
 #include <string>
@@ -14,9 +15,10 @@ namespace tovek {
 // read from it. At the end the last screen stays until the student has read it.
 class TerminalHost : public Host {
   public:
-    TerminalHost(TerminalSession& session, ColourDepth depth, const TerminalLook& look,
-                 TerminalKeys& keys, const volatile std::sig_atomic_t* stop_requested)
-        : session_(session), depth_(depth), look_(look), keys_(keys),
+    TerminalHost(const CoreTable& core, TerminalSession& session, ColourDepth depth,
+                 const TerminalLook& look, TerminalKeys& keys,
+                 const volatile std::sig_atomic_t* stop_requested)
+        : core_(core), session_(session), depth_(depth), look_(look), keys_(keys),
           stop_requested_(stop_requested) {}
 
     void run_begins(const Screen& screen) override;
@@ -32,6 +34,7 @@ class TerminalHost : public Host {
     const std::string& last_screen() const { return last_screen_; }
 
   private:
+    const CoreTable& core_;
     TerminalSession& session_;
     ColourDepth depth_;
     TerminalLook look_;

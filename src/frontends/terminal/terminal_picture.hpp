@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frontends/terminal/terminal_painter.hpp"
+#include "frontends/terminal/terminal_frame.hpp"
 #include "machine/render.hpp"
 #include "machine/screen.hpp"
 

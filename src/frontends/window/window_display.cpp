@@ -77,7 +77,7 @@ PixelSize usable_room(int display) {
 }
 } // namespace
 
-std::unique_ptr<WindowDisplay> WindowDisplay::open(std::string& problem) {
+std::unique_ptr<WindowDisplay> WindowDisplay::open(const CoreTable& core, std::string& problem) {
     PixelSize size = window_size(text_picture, first_scale, usable_room(0));
     SDL_Window* window = SDL_CreateWindow(
         "tovek", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
@@ -95,7 +95,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::open(std::string& problem) {
     // Smaller than the picture, the window shows the picture's middle at its own size.
     SDL_SetWindowMinimumSize(window, text_picture.width / 2, text_picture.height / 2);
     return std::unique_ptr<WindowDisplay>(
-        new WindowDisplay(window, renderer, texture_format_of(window, renderer)));
+        new WindowDisplay(core, window, renderer, texture_format_of(window, renderer)));
 }
 
 WindowDisplay::~WindowDisplay() {
@@ -151,7 +151,7 @@ SDL_Texture* WindowDisplay::texture_for(const Screen& screen, BlinkPhase phase) 
     if (kept.look == look) {
         return kept.texture;
     }
-    Picture picture = render_display(screen, phase);
+    Picture picture = core_.render_display(screen, phase);
     PixelSize size{picture.width, picture.height};
     if (!kept.texture || kept.size != size) {
         if (kept.texture) {

@@ -3,6 +3,7 @@
 #include "frontends/window/window_layout.hpp"
 #include "machine/render.hpp"
 #include "machine/screen.hpp"
+#include "run/core_table.hpp"
 
 #include <SDL.h>
 
@@ -19,8 +20,9 @@ namespace tovek {
 // side once for each look of the display; blinking only swaps the two halves' pictures.
 class WindowDisplay {
   public:
-    // The window, not yet shown; nothing, and SDL's reason in `problem`, when it cannot be had.
-    static std::unique_ptr<WindowDisplay> open(std::string& problem);
+    // The window, not yet shown, its pictures made by `core`; nothing, and SDL's reason in
+    // `problem`, when it cannot be had.
+    static std::unique_ptr<WindowDisplay> open(const CoreTable& core, std::string& problem);
     ~WindowDisplay();
     WindowDisplay(const WindowDisplay&) = delete;
     WindowDisplay& operator=(const WindowDisplay&) = delete;
@@ -53,12 +55,14 @@ class WindowDisplay {
         std::optional<Look> look;
     };
 
-    WindowDisplay(SDL_Window* window, SDL_Renderer* renderer, Uint32 texture_format)
-        : window_(window), renderer_(renderer), texture_format_(texture_format) {}
+    WindowDisplay(const CoreTable& core, SDL_Window* window, SDL_Renderer* renderer,
+                  Uint32 texture_format)
+        : core_(core), window_(window), renderer_(renderer), texture_format_(texture_format) {}
 
     SDL_Texture* texture_for(const Screen& screen, BlinkPhase phase);
     void fit_window_to(PixelSize picture);
 
+    const CoreTable& core_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     Uint32 texture_format_;

@@ -1,10 +1,8 @@
 #include "frontends/window/window_front_end.hpp"
 
-#include "frontends/native/mounted_files.hpp"
 #include "frontends/native/signals.hpp"
 #include "frontends/window/window_display.hpp"
 #include "frontends/window/window_host.hpp"
-#include "run/session.hpp"
 
 #include <SDL.h>
 
@@ -99,7 +97,7 @@ RunResult no_display(std::string reason) {
 }
 } // namespace
 
-RunResult run_window(const FrontEndOptions& options) {
+RunResult run_window(const CoreTable& core, DosFileStore& files, const FrontEndOptions& options) {
     const volatile std::sig_atomic_t* stop_requested = catch_stop_signals();
     ignore_broken_pipes();
     set_hints();
@@ -109,13 +107,13 @@ RunResult run_window(const FrontEndOptions& options) {
         return no_display(SDL_GetError());
     }
     std::string problem;
-    std::unique_ptr<WindowDisplay> display = WindowDisplay::open(problem);
+    std::unique_ptr<WindowDisplay> display = WindowDisplay::open(core, problem);
     if (!display) {
         return no_display(problem);
     }
-    DosFileStore files = mounted_files(options);
-    WindowHost host(*display, stop_requested);
-    return run_session(host, files, options.session);
+    core.stop_file_waits(files, {stop_requested, stop_signal_set()}); // the module's own handlers
+    WindowHost host(core, *display, stop_requested);
+    return core.run_session(host, files, options.session);
 }
 
 } // namespace tovek

@@ -2,7 +2,6 @@
 
 #include "frontends/window/window_keys.hpp"
 #include "frontends/window/window_timing.hpp"
-#include "machine/code_page.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -16,9 +15,10 @@ Uint32 event_type_of_our_own() {
 }
 } // namespace
 
-WindowHost::WindowHost(WindowDisplay& display, const volatile std::sig_atomic_t* stop_signal)
-    : display_(display), stop_signal_(stop_signal), stop_event_(event_type_of_our_own()),
-      stop_signal_waker_(stop_event_), opened_(Clock::now()) {
+WindowHost::WindowHost(const CoreTable& core, WindowDisplay& display,
+                       const volatile std::sig_atomic_t* stop_signal)
+    : core_(core), display_(display), stop_signal_(stop_signal),
+      stop_event_(event_type_of_our_own()), stop_signal_waker_(stop_event_), opened_(Clock::now()) {
     // Only keys and the window's own doings wake a wait: a mouse moved over the window is
     // dropped by SDL before it reaches the queue.
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
@@ -40,7 +40,7 @@ void WindowHost::run_begins(const Screen& screen) {
 
 void WindowHost::on_program_opened(std::string_view name) {
     program_.clear();
-    append_utf8(program_, name);
+    core_.append_utf8(program_, name);
     show_title();
 }
 
@@ -190,7 +190,7 @@ void WindowHost::handle_key_down(const SDL_KeyboardEvent& key) {
 // Looked for again only when the display has changed, as a scan of every cell.
 bool WindowHost::blinks() {
     if (blinks_checked_at_ != screen_->generation()) {
-        blinks_ = display_blinks(*screen_);
+        blinks_ = core_.display_blinks(*screen_);
         blinks_checked_at_ = screen_->generation();
     }
     return blinks_;

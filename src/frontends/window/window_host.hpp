@@ -4,6 +4,7 @@
 #include "frontends/window/stop_signal_waker.hpp"
 #include "frontends/window/window_display.hpp"
 #include "machine/host.hpp"
+#include "run/core_table.hpp"
 
 #include <SDL.h>
 
@@ -22,7 +23,8 @@ namespace tovek {
 // the title says so, until the student presses a key.
 class WindowHost : public Host {
   public:
-    WindowHost(WindowDisplay& display, const volatile std::sig_atomic_t* stop_signal);
+    WindowHost(const CoreTable& core, WindowDisplay& display,
+               const volatile std::sig_atomic_t* stop_signal);
 
     void run_begins(const Screen& screen) override;
     std::optional<Key> wait_key(std::optional<std::chrono::milliseconds> timeout) override;
@@ -52,6 +54,7 @@ class WindowHost : public Host {
     std::optional<Clock::time_point> picture_wake(Clock::time_point now);
     void show_title();
 
+    const CoreTable& core_;
     WindowDisplay& display_;
     const volatile std::sig_atomic_t* stop_signal_;
     Uint32 stop_event_; // a stop signal's wake-up, which only ends a sleep

@@ -3,9 +3,10 @@
 #include "frontends/window/window_front_end.hpp"
 
 extern "C" __attribute__((visibility("default"))) void
-tovek_run_window(const tovek::FrontEndOptions* options, tovek::RunResult* result) {
-    *result = tovek::run_window(*options);
+tovek_window_front_end(const tovek::CoreTable* core, tovek::DosFileStore* files,
+                       const tovek::FrontEndOptions* options, tovek::RunResult* result) {
+    *result = tovek::run_window(*core, *files, *options);
 }
 
 // The entry has the shape the loader calls.
-static_assert(std::is_same_v<decltype(&tovek_run_window), tovek::FrontEndEntry>);
+static_assert(std::is_same_v<decltype(&tovek_window_front_end), tovek::FrontEndEntry>);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "machine/dos_file_store.hpp"
+#include "machine/file_store.hpp"
+#include "machine/host.hpp"
+#include "machine/render.hpp"
+#include "run/session_options.hpp"
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace tovek {
+
+// What a module of tovek (a front end, a server) reaches of the interpreter, which only the
+// program holds: the program fills the table and hands it to the module's entry point. Its
+// layout is C's, and its first member says which build filled it; the types behind the other
+// members are that build's own, so a module of another build is refused before it is handed
+// any of them.
+struct CoreTable {
+    const char* build; // the identity of the build, the same in its program and its modules
+    RunResult (*run_session)(Host& host, FileStore& files, const SessionOptions& options);
+    Picture (*render_display)(const Screen& screen, BlinkPhase phase);
+    bool (*display_blinks)(const Screen& screen);
+    std::string (*screen_dump)(const Screen& screen);
+    void (*append_utf8)(std::string& out, std::string_view text);
+    // As `DosFileStore::stop_when`, for a module whose stop signals have handlers of its own.
+    void (*stop_file_waits)(DosFileStore& files, const StopSignals& stop);
+};
+static_assert(std::is_standard_layout_v<CoreTable> && std::is_trivially_copyable_v<CoreTable>);
+
+// The table of this interpreter, under the identity `build`.
+CoreTable core_table(const char* build);
+
+} // namespace tovek
