@@ -1,7 +1,10 @@
 // The tovek command line: options -> the front end from a table -> the run.
+#include "classroom/serve_command_line.hpp"
+#include "classroom/serve_entry.hpp"
 #include "frontends/headless/headless_front_end.hpp"
 #include "frontends/native/front_end_module.hpp"
 #include "frontends/native/key_recorder.hpp"
+#include "frontends/native/modules.hpp"
 #include "frontends/native/mounted_files.hpp"
 #include "frontends/native/pictures_module.hpp"
 #include "frontends/native/signals.hpp"
@@ -13,11 +16,13 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <pthread.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -155,6 +160,27 @@ void refuse_empty_values(const CLI::App& app, int argc, char** argv) {
     }
 }
 
+// The classroom server is a module of its own, so that a lesson run never loads its libraries.
+// It waits for the stop signals itself: they are held off for it, and one that came before is
+// raised again.
+int serve_by_module(const tovek::classroom::ServeOptions& options) {
+    using namespace tovek::classroom;
+    std::string reason;
+    auto serve = reinterpret_cast<ServeModuleEntry>(
+        tovek::module_entry(serve_module_file, serve_module_entry, reason));
+    if (!serve) {
+        std::cerr << "tovek: the server cannot be loaded: " << reason << "\n";
+        return 2;
+    }
+    sigset_t stops = tovek::stop_signal_set();
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    if (*tovek::stop_flag() != 0) {
+        std::raise(SIGTERM);
+    }
+    ServeEntry entry{serve_entry_version, &options, tovek::read_record_sheet};
+    return serve(&entry);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -245,6 +271,9 @@ int main(int argc, char** argv) {
     bool records = false;
     app.add_flag("--records", records,
                  "write the records of the record sheets named after it as CSV, with a header");
+    bool serve = false;
+    tovek::classroom::ServeOptions serve_options;
+    tovek::classroom::add_serve_options(app, serve, serve_options);
     app.footer("PROGRAM and the WORDs after it name the lesson program; without them the program\n"
                "prompt asks for it. TOVEK_PATH (or PATH) lists the directories searched for\n"
                "lessons and their files, separated by \";\". TOVEK_STATE_DIR, when set,\n"
@@ -269,6 +298,13 @@ int main(int argc, char** argv) {
     }
     if (check && program_words.empty()) {
         usage_error("--check wants the lesson programs to check");
+    }
+    if (std::string problem = tovek::classroom::serve_options_problem(serve, serve_options, app);
+        !problem.empty() || (serve && (check || records || !program_words.empty()))) {
+        usage_error(problem.empty() ? "--serve runs no lesson and no tool" : problem);
+    }
+    if (serve) {
+        return serve_by_module(serve_options);
     }
 
     FrontEndOptions options;
