@@ -8,10 +8,13 @@ build=${1:-build-bench}
 web="build-web"
 bash bench/setup.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVEK_BENCH=ON -DTOVEK_TESTS=OFF
-cmake --build "$build" -j "$(nproc)" --target tovek tovek_bench_hot tovek_bench_process
+cmake --build "$build" -j "$(nproc)" --target tovek tovek_server_module tovek_bench_hot \
+    tovek_bench_process
 echo
 echo "In-process hot paths (Google Benchmark)"
 "$build/bench/tovek_bench_hot" --benchmark_min_time=0.2
 "$build/bench/tovek_bench_process"
 [ -d web/node_modules ] || npm ci --prefix web
 TOVEK="$build/tovek" TOVEK_WEB_DIR="$web" node bench/web/first_screen.mjs
+echo
+python3 bench/classroom/records_at_once.py "$build/tovek"

@@ -9,6 +9,8 @@ set(TOVEK_MAINTAINER "tovek maintainers <maintainers@tovek.invalid>")
 
 install(TARGETS tovek RUNTIME DESTINATION bin)
 install(TARGETS ${TOVEK_MODULES} LIBRARY DESTINATION lib/tovek)
+# The page that tovek --serve serves, when make web has built it first.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/build-web/ DESTINATION share/tovek/web OPTIONAL)
 
 # The manual pages, made by pandoc from their Markdown: tovek(1) from man/tovek.1.md, and
 # tovek-lesson(5) from the lesson reference docs/lessons.md itself, so the page in the

@@ -1,7 +1,11 @@
 // The tovek command line: options -> the front end or tool from a table -> the run.
+#include "classroom/serve_command_line.hpp"
+#include "classroom/serve_entry.hpp"
 #include "frontends/headless/headless_front_end.hpp"
+#include "frontends/native/build_identity.hpp"
 #include "frontends/native/front_end_module.hpp"
 #include "frontends/native/key_recorder.hpp"
+#include "frontends/native/modules.hpp"
 #include "frontends/native/mounted_files.hpp"
 #include "frontends/native/pictures_module.hpp"
 #include "frontends/native/signals.hpp"
@@ -13,11 +17,13 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <pthread.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -195,6 +201,10 @@ struct Written {
     bool check = false;
     tovek::CheckOptions check_options;
     bool records = false;
+    // The classroom server, which runs no lesson either, and what is wrong with its options.
+    bool serve = false;
+    tovek::classroom::ServeOptions serve_options;
+    std::string serve_problem;
 };
 
 // Reads the options and their values into `written`; the tool's own help and version are
@@ -271,6 +281,7 @@ Written read_command_line(int argc, char** argv) {
         ->type_name("FILE");
     app.add_flag("--records", written.records,
                  "write the records of the record sheets named after it as CSV, with a header");
+    tovek::classroom::add_serve_options(app, written.serve, written.serve_options);
     app.footer("PROGRAM and the WORDs after it name the lesson program; without them the program\n"
                "prompt asks for it. TOVEK_PATH (or PATH) lists the directories searched for\n"
                "lessons and their files, separated by \";\". TOVEK_STATE_DIR, when set,\n"
@@ -286,11 +297,13 @@ Written read_command_line(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         usage_error(e.what());
     }
+    written.serve_problem =
+        tovek::classroom::serve_options_problem(written.serve, written.serve_options, app);
     return written;
 }
 
 // What a command line does: runs a lesson, or one of the tools that run none.
-enum class Mode { lesson, check, records };
+enum class Mode { lesson, check, records, serve };
 
 // What was chosen: the mode, and what it runs on.
 struct Choice {
@@ -299,6 +312,7 @@ struct Choice {
     FrontEndOptions options;
     std::vector<std::string> program_words;
     tovek::CheckOptions check_options;
+    tovek::classroom::ServeOptions serve_options;
 };
 
 // Judges the command line as written: options that do not go together, values that do not
@@ -313,10 +327,20 @@ Choice choose(const Written& written) {
     if (written.check && written.program_words.empty()) {
         usage_error("--check wants the lesson programs to check");
     }
+    if (!written.serve_problem.empty()) {
+        usage_error(written.serve_problem);
+    }
+    if (written.serve && (written.check || written.records || !written.program_words.empty())) {
+        usage_error("--serve runs no lesson and no tool");
+    }
     Choice choice;
-    choice.mode = written.records ? Mode::records : written.check ? Mode::check : Mode::lesson;
+    choice.mode = written.serve     ? Mode::serve
+                  : written.records ? Mode::records
+                  : written.check   ? Mode::check
+                                    : Mode::lesson;
     choice.program_words = written.program_words;
     choice.check_options = written.check_options;
+    choice.serve_options = written.serve_options;
 
     FrontEndOptions& options = choice.options;
     tovek::SessionOptions& session = options.session;
@@ -384,8 +408,36 @@ int run_lesson(const Choice& choice) {
     return static_cast<int>(result.status);
 }
 
+// The classroom server is a module of its own, so that a lesson run never loads its libraries;
+// it reaches the record sheets' reader through the interpreter's table. It waits for the stop
+// signals itself: they are held off for it, and one that came before is raised again.
+int serve_by_module(const tovek::classroom::ServeOptions& options) {
+    using namespace tovek::classroom;
+    const tovek::CoreTable core = tovek::core_table(tovek_build_identity);
+    std::string reason;
+    ServeModuleEntry serve = nullptr;
+    try {
+        serve = reinterpret_cast<ServeModuleEntry>(
+            tovek::module_entry(serve_module_file, serve_module_entry, core.build, reason));
+    } catch (const tovek::RunEnded& other_build) {
+        reason = other_build.detail();
+    }
+    if (!serve) {
+        std::cerr << "tovek: the server cannot be loaded: " << reason << "\n";
+        return 2;
+    }
+    sigset_t stops = tovek::stop_signal_set();
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    if (*tovek::stop_flag() != 0) {
+        std::raise(SIGTERM);
+    }
+    return serve(&core, &options);
+}
+
 int run(const Choice& choice) {
     switch (choice.mode) {
+    case Mode::serve:
+        return serve_by_module(choice.serve_options);
     case Mode::records:
         return tovek::run_records_csv(choice.program_words, std::cout, std::cerr);
     case Mode::check: { // loaded on the machine a run would have: its PATH and its reading of files

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the project's own includes run one way, down the layers of src/:
-#   machine/ < state/ < language/ < run/ < frontends/ < main.cpp
-# A file may include files of its own layer and of the layers below it. Each folder of
+#   machine/ < state/ < language/ < run/ < frontends/, classroom/ < main.cpp
+# A file may include files of its own layer and of the layers below it; frontends/ and
+# classroom/ (the server) stand side by side and include nothing of each other. Each folder of
 # frontends/ is one front end, which may include its own folder and frontends/native (the
 # helpers the native front ends share); native includes no front end. System includes (<...>)
 # are not looked at. Lists every include against the layers as FILE:LINE.
@@ -18,7 +19,7 @@ src=${1:-$(cd "$(dirname "$0")/.." && pwd)/src}
 }
 src=${src%/}
 
-declare -A rank=([machine]=0 [state]=1 [language]=2 [run]=3 [frontends]=4)
+declare -A rank=([machine]=0 [state]=1 [language]=2 [run]=3 [frontends]=4 [classroom]=4)
 problems=0
 edges="" # FILE\tFILE\tthe include: one line for each include between files of src/
 report() { # where, what
@@ -53,7 +54,7 @@ place_of() {
         echo "only main.cpp stands directly in src/; everything else lives in a layer folder" >&2
         return 1
     elif [ -z "${rank[$layer]+set}" ]; then
-        echo "$layer/ is not a layer (machine, state, language, run, frontends)" >&2
+        echo "$layer/ is not a layer (machine, state, language, run, frontends, classroom)" >&2
         return 1
     elif [ "$layer" = frontends ]; then
         local rest=${path#frontends/}
@@ -77,6 +78,8 @@ against_layers() {
         echo "nothing includes main.cpp"
     elif [ "${rank[$to_layer]}" -gt "${rank[$from_layer]}" ]; then
         echo "$from_layer/ may not include $to_layer/, a layer above it"
+    elif [ "$from_layer" != "$to_layer" ] && [ "${rank[$to_layer]}" -eq "${rank[$from_layer]}" ]; then
+        echo "$from_layer/ may not include $to_layer/, a layer beside it"
     elif [ "$from_layer" = frontends ] && [ "$to_layer" = frontends ]; then
         if [ "$from" = frontends/native ]; then
             echo "frontends/native serves the front ends and includes none of them"

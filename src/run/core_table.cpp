@@ -13,7 +13,8 @@ CoreTable core_table(const char* build) {
             display_blinks,
             screen_dump,
             append_utf8,
-            [](DosFileStore& files, const StopSignals& stop) { files.stop_when(stop); }};
+            [](DosFileStore& files, const StopSignals& stop) { files.stop_when(stop); },
+            read_record_sheet};
 }
 
 } // namespace tovek

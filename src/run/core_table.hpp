@@ -4,6 +4,7 @@
 #include "machine/file_store.hpp"
 #include "machine/host.hpp"
 #include "machine/render.hpp"
+#include "run/record_sheets_csv.hpp"
 #include "run/session_options.hpp"
 
 #include <string>
@@ -26,6 +27,8 @@ struct CoreTable {
     void (*append_utf8)(std::string& out, std::string_view text);
     // As `DosFileStore::stop_when`, for a module whose stop signals have handlers of its own.
     void (*stop_file_waits)(DosFileStore& files, const StopSignals& stop);
+    // The reader of `--records`, by which the server knows a record that ".mark" could write.
+    ReadSheet (*read_record_sheet)(std::string_view text);
 };
 static_assert(std::is_standard_layout_v<CoreTable> && std::is_trivially_copyable_v<CoreTable>);
 

@@ -2,7 +2,7 @@
 # The program and its modules: the interpreter is in the program alone, and a module of another
 # build is refused before any of it is called (exit status 2, the module named).
 #   modules_test.sh interpreter_in_program_only TOVEK CORE_ARCHIVE MODULE...
-#   modules_test.sh other_build TOVEK OTHER_BUILD_MODULE window|terminal|screenshot|glyphs
+#   modules_test.sh other_build TOVEK OTHER_BUILD_MODULE window|terminal|screenshot|glyphs|server
 set -u
 case_name=$1 tovek=$2
 failed=0
@@ -75,8 +75,16 @@ glyphs)
     status=$?
     want="tovek: $work/tovek-pictures.so $refused"
     ;;
+server)
+    # Refused before it could listen or open the database.
+    cp "$other" tovek-server.so
+    ./tovek --serve --data=data --listen=127.0.0.1:0 < /dev/null > /dev/null 2> err
+    status=$?
+    want="tovek: the server cannot be loaded: $work/tovek-server.so $refused"
+    [ ! -e data ] || fail "the database's folder was made"
+    ;;
 *)
-    echo "usage: $0 other_build TOVEK OTHER_BUILD_MODULE window|terminal|screenshot|glyphs" >&2
+    echo "usage: $0 other_build TOVEK OTHER_BUILD_MODULE window|terminal|screenshot|glyphs|server" >&2
     exit 2
     ;;
 esac

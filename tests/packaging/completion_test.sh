@@ -34,7 +34,8 @@ while IFS='|' read -r typed want; do
         failed=1
     fi
 done << 'TABLE'
---ad|--adapter=
+--ad|--adapter= --add-class= --add-teacher=
+--adap|--adapter=
 --adapter=|color colour mono
 --adapter=m|mono
 --adapter c|color colour

@@ -31,7 +31,9 @@ put "$clean" frontends/headless/headless_run.hpp frontends/native/signals.hpp ru
 put "$clean" frontends/terminal/terminal_keys.hpp
 # Beside the including file, and climbing to a folder it may include.
 put "$clean" frontends/terminal/terminal_run.hpp terminal_keys.hpp ../native/signals.hpp
-put "$clean" main.cpp frontends/headless/headless_run.hpp frontends/terminal/terminal_run.hpp
+put "$clean" classroom/store.hpp run/session.hpp
+put "$clean" main.cpp frontends/headless/headless_run.hpp frontends/terminal/terminal_run.hpp \
+    classroom/store.hpp
 # Neither a commented-out include nor a file that is not C++ counts.
 echo '// #include "frontends/terminal/terminal_run.hpp"' >> "$clean/machine/text.hpp"
 echo "notes" > "$clean/notes.txt"
@@ -49,12 +51,15 @@ cases=(
     "state/lesson.cpp|../frontends/terminal/terminal_run.hpp|state/ may not include frontends/, a layer above it"
     "frontends/headless/keys.cpp|frontends/terminal/terminal_keys.hpp|frontends/headless may not include frontends/terminal: a front end includes only its own folder and frontends/native"
     "frontends/native/png.cpp|frontends/headless/headless_run.hpp|frontends/native serves the front ends and includes none of them"
-    "language/pager.cpp|console/keyboard.hpp|console/ is not a layer (machine, state, language, run, frontends)"
+    "classroom/server.cpp|frontends/native/signals.hpp|classroom/ may not include frontends/, a layer beside it"
+    "frontends/native/serve.cpp|classroom/store.hpp|frontends/ may not include classroom/, a layer beside it"
+    "run/records.cpp|classroom/store.hpp|run/ may not include classroom/, a layer above it"
+    "language/pager.cpp|console/keyboard.hpp|console/ is not a layer (machine, state, language, run, frontends, classroom)"
     "language/pager.cpp|frontends/run_options.hpp|frontends/ holds only folders, one for each front end and native/"
     "language/pager.cpp|main.cpp|nothing includes main.cpp"
     "run/loop.cpp|../../outside.hpp|it is outside src/"
     "helpers.hpp||only main.cpp stands directly in src/; everything else lives in a layer folder"
-    "core/loader.cpp||core/ is not a layer (machine, state, language, run, frontends)"
+    "core/loader.cpp||core/ is not a layer (machine, state, language, run, frontends, classroom)"
     "frontends/run_options.hpp||frontends/ holds only folders, one for each front end and native/"
 )
 for case in "${cases[@]}"; do

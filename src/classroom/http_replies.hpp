@@ -1,0 +1,38 @@
+#pragma once
+
+#include "classroom/classroom.hpp"
+
+#include <httplib.h>
+
+#include <string>
+#include <string_view>
+
+namespace tovek::classroom {
+
+// Who made a request: the address of the connection, or the one a named proxy says it
+// forwarded for; and whether the student's browser spoke HTTPS (to the proxy).
+struct Client {
+    std::string address;
+    bool https = false;
+};
+Client client_of(const httplib::Request& request, const Classroom& classroom);
+
+Seconds now_seconds();
+
+std::string html_escaped(std::string_view text);
+std::string url_encoded(std::string_view text);
+// A whole page: the title and the body's HTML.
+std::string html_page(std::string_view title, std::string_view body);
+
+void reply_text(httplib::Response& response, int status, std::string_view text);
+void reply_html(httplib::Response& response, int status, std::string_view title,
+                std::string_view body);
+void reply_json(httplib::Response& response, int status, std::string_view key,
+                std::string_view value);
+// A redirect after a form (303), or to another page.
+void reply_see_other(httplib::Response& response, const std::string& location);
+
+// The value of one cookie of the request; empty when it has none.
+std::string cookie(const httplib::Request& request, std::string_view name);
+
+} // namespace tovek::classroom

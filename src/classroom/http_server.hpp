@@ -1,0 +1,12 @@
+#pragma once
+
+#include "classroom/serve_entry.hpp"
+#include "classroom/store.hpp"
+
+namespace tovek::classroom {
+
+// Serves until SIGINT or SIGTERM, then finishes the requests under way: exit status 0. A
+// failure to start (the address taken) is thrown as ServeFailure.
+int run_http_server(const ServeOptions& options, Store& store, RecordSheetReader read_sheet);
+
+} // namespace tovek::classroom

@@ -1,0 +1,63 @@
+// The records API: the page posts each record a lesson marks.
+#include "classroom/classroom_errors.hpp"
+#include "classroom/http_replies.hpp"
+#include "classroom/lesson_packs.hpp"
+#include "classroom/posted_record.hpp"
+#include "classroom/routes.hpp"
+#include "classroom/sheet_names.hpp"
+
+namespace tovek::classroom {
+
+namespace {
+void post_record(Classroom& classroom, const httplib::Request& request,
+                 httplib::Response& response) {
+    std::variant<PostedRecord, std::string> read =
+        read_posted_record(request.body, classroom.read_sheet);
+    if (const std::string* problem = std::get_if<std::string>(&read)) {
+        return reply_json(response, 400, "error", *problem);
+    }
+    PostedRecord& posted = std::get<PostedRecord>(read);
+    std::optional<ClassInfo> known = classroom.store.class_by_code(request.matches[1]);
+    if (!known) {
+        Client client = client_of(request, classroom);
+        bool within = classroom.store.count_event(
+            limit_for(unknown_codes_per_address, client.address), now_seconds());
+        return within ? reply_json(response, 404, "error", "no such class")
+                      : reply_json(response, 429, "error", "too many unknown classes");
+    }
+    if (!lesson_pack(classroom.lessons, posted.pack)) {
+        return reply_json(response, 404, "error", "no such pack");
+    }
+    NewRecord record{known->id,         posted.pack,  sheet_key(posted.sheet_path),
+                     posted.sheet_name, posted.id,    std::move(posted.bytes),
+                     posted.lesson,     now_seconds()};
+    switch (classroom.store.add_record(
+        record, limit_for(posts_per_class, std::to_string(known->id)), record.received)) {
+    case RecordOutcome::stored:
+        return reply_json(response, 201, "stored", posted.id);
+    case RecordOutcome::stored_before:
+        return reply_json(response, 200, "stored", posted.id);
+    case RecordOutcome::too_many:
+        break;
+    }
+    response.set_header("Retry-After", "10");
+    reply_json(response, 429, "error", "too many records for this class; send again later");
+}
+} // namespace
+
+void add_record_routes(httplib::Server& server, Classroom& classroom) {
+    server.Post(R"(/api/v1/classes/([^/]+)/records)",
+                [&classroom](const httplib::Request& request, httplib::Response& response) {
+                    post_record(classroom, request, response);
+                });
+    server.Get("/healthz", [&classroom](const httplib::Request&, httplib::Response& response) {
+        try {
+            classroom.store.check_answering();
+            reply_text(response, 200, "ok");
+        } catch (const StoreUnavailable&) {
+            reply_text(response, 503, "the database is not answering");
+        }
+    });
+}
+
+} // namespace tovek::classroom

@@ -1,0 +1,57 @@
+#include "classroom/sheet_names.hpp"
+
+namespace tovek::classroom {
+
+namespace {
+constexpr std::size_t longest_name = 255;
+
+bool is_drive(std::string_view name) {
+    char letter = name.size() >= 2 && name[1] == ':' ? name[0] : '\0';
+    return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+}
+} // namespace
+
+std::optional<std::string> sheet_path(std::string_view name) {
+    if (name.size() > longest_name) {
+        return std::nullopt;
+    }
+    for (unsigned char c : name) {
+        if (c < 32 || c == 127) {
+            return std::nullopt;
+        }
+    }
+    std::string path;
+    if (is_drive(name)) {
+        path = std::string(name.substr(0, 1)) + "/";
+        name.remove_prefix(2);
+    }
+    std::size_t folder_end = path.size();
+    while (!name.empty()) {
+        std::size_t end = name.find_first_of("\\/");
+        std::string_view part = name.substr(0, end);
+        name.remove_prefix(end == std::string_view::npos ? name.size() : end + 1);
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            return std::nullopt;
+        }
+        path += (path.size() == folder_end ? "" : "/") + std::string(part);
+    }
+    if (path.size() == folder_end) {
+        return std::nullopt; // no file: a drive or a folder alone
+    }
+    return path;
+}
+
+std::string sheet_key(std::string_view path) {
+    std::string key(path);
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return key;
+}
+
+} // namespace tovek::classroom

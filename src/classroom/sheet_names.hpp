@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tovek::classroom {
+
+// A record sheet's name as a lesson gave it in ".resp", made a path under its pack's folder:
+// "\" as "/", a drive "A:" as a folder "A", a leading "\" and empty or "." parts dropped.
+// Nothing when the name is not one: empty, with a control character, or leaving the folder.
+std::optional<std::string> sheet_path(std::string_view name);
+
+// The name by which sheets are told apart, from its path: two names that DOS takes as one
+// file (letter case aside, "\" or "/") are one sheet, and so are two that would be exported
+// as one file.
+std::string sheet_key(std::string_view path);
+
+} // namespace tovek::classroom

@@ -1,0 +1,370 @@
+#include "classroom/sqlite_store.hpp"
+
+#include "classroom/classroom_errors.hpp"
+#include "classroom/sqlite_database.hpp"
+#include "classroom/sqlite_migrations.hpp"
+
+#include <sqlite3.h>
+
+#include <mutex>
+#include <system_error>
+
+namespace tovek::classroom {
+
+namespace {
+
+void apply_migrations(SqliteDatabase& database, const std::filesystem::path& file) {
+    SqliteStatement version(database, "PRAGMA user_version");
+    version.step();
+    int64_t at = version.integer(0);
+    version.reset();
+    std::span<const char* const> migrations = sqlite_migrations();
+    if (at > static_cast<int64_t>(migrations.size())) {
+        throw ServeFailure(file.string() + " has schema " + std::to_string(at) +
+                           ", newer than this tovek's " + std::to_string(migrations.size()) +
+                           ": run the tovek that wrote it");
+    }
+    for (std::size_t next = at; next < migrations.size(); ++next) {
+        SqliteTransaction transaction(database);
+        database.run_script(migrations[next]);
+        // A pragma takes no parameters; the number is ours, not a request's.
+        database.run_script(("PRAGMA user_version = " + std::to_string(next + 1)).c_str());
+        transaction.commit();
+    }
+}
+
+// The connection, set up and of the current schema before any statement is prepared on it.
+struct MigratedDatabase : SqliteDatabase {
+    explicit MigratedDatabase(const std::filesystem::path& file) : SqliteDatabase(file.string()) {
+        // A commit returns once the write-ahead log is on the disk.
+        run_script("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+                   "PRAGMA foreign_keys = ON; PRAGMA busy_timeout = 5000;");
+        apply_migrations(*this, file);
+    }
+};
+
+class SqliteStore final : public Store {
+  public:
+    explicit SqliteStore(const std::filesystem::path& file) : database_(file) {}
+
+    bool add_teacher(const std::string& name, const std::string& password_hash) override {
+        std::lock_guard lock(mutex_);
+        SqliteTransaction transaction(database_);
+        int added = insert_teacher_.bind(name).bind(password_hash).run();
+        transaction.commit();
+        return added == 1;
+    }
+
+    std::optional<TeacherLogin> teacher_login(const std::string& name) override {
+        std::lock_guard lock(mutex_);
+        Reading reading(teacher_login_.bind(name));
+        if (!teacher_login_.step()) {
+            return std::nullopt;
+        }
+        return TeacherLogin{teacher_login_.integer(0), teacher_login_.text(1)};
+    }
+
+    bool reset_password(const std::string& name, const std::string& password_hash) override {
+        std::lock_guard lock(mutex_);
+        SqliteTransaction transaction(database_);
+        if (set_password_.bind(password_hash).bind(name).run() != 1) {
+            return false;
+        }
+        end_sessions_of_.bind(name).run();
+        transaction.commit();
+        return true;
+    }
+
+    AddClassOutcome add_class(const std::string& name, const std::string& teacher_name,
+                              const std::string& code) override {
+        std::lock_guard lock(mutex_);
+        SqliteTransaction transaction(database_);
+        std::optional<int64_t> teacher = teacher_id(teacher_name);
+        if (!teacher) {
+            return AddClassOutcome::no_such_teacher;
+        }
+        if (exists(class_named_.bind(*teacher).bind(name))) {
+            return AddClassOutcome::name_taken;
+        }
+        if (exists(class_coded_.bind(code))) {
+            return AddClassOutcome::code_taken;
+        }
+        insert_class_.bind(code).bind(name).bind(*teacher).run();
+        transaction.commit();
+        return AddClassOutcome::added;
+    }
+
+    std::optional<ClassInfo> class_by_code(const std::string& code) override {
+        std::lock_guard lock(mutex_);
+        Reading reading(class_by_code_.bind(code));
+        if (!class_by_code_.step()) {
+            return std::nullopt;
+        }
+        return class_info(class_by_code_);
+    }
+
+    std::vector<ClassInfo> classes_of(int64_t teacher_id) override {
+        std::lock_guard lock(mutex_);
+        Reading reading(classes_of_.bind(teacher_id));
+        std::vector<ClassInfo> classes;
+        while (classes_of_.step()) {
+            classes.push_back(class_info(classes_of_));
+        }
+        return classes;
+    }
+
+    void add_session(const std::string& token_hash, int64_t teacher_id, Seconds now) override {
+        std::lock_guard lock(mutex_);
+        SqliteTransaction transaction(database_);
+        insert_session_.bind(token_hash).bind(teacher_id).bind(now).run();
+        transaction.commit();
+    }
+
+    std::optional<SessionInfo> session(const std::string& token_hash, Seconds now,
+                                       Seconds idle) override {
+        std::lock_guard lock(mutex_);
+        SessionInfo found;
+        Seconds last_seen = 0;
+        {
+            Reading reading(session_.bind(token_hash));
+            if (!session_.step()) {
+                return std::nullopt;
+            }
+            found = {session_.integer(0), session_.text(1)};
+            last_seen = session_.integer(2);
+        }
+        if (now - last_seen > idle) {
+            SqliteTransaction transaction(database_);
+            end_session_.bind(token_hash).run();
+            transaction.commit();
+            return std::nullopt;
+        }
+        if (now - last_seen >= 60) { // a page a second need not write a second
+            SqliteTransaction transaction(database_);
+            touch_session_.bind(now).bind(token_hash).run();
+            transaction.commit();
+        }
+        return found;
+    }
+
+    void end_session(const std::string& token_hash) override {
+        std::lock_guard lock(mutex_);
+        SqliteTransaction transaction(database_);
+        end_session_.bind(token_hash).run();
+        transaction.commit();
+    }
+
+    RecordOutcome add_record(const NewRecord& record, const Limit& posts, Seconds now) override {
+        std::lock_guard lock(mutex_);
+        SqliteTransaction transaction(database_);
+        if (exists(record_known_.bind(record.record_id))) {
+            return RecordOutcome::stored_before;
+        }
+        bool within = count(posts, now);
+        if (within) {
+            insert_sheet_.bind(record.class_id)
+                .bind(record.pack)
+                .bind(record.sheet_key)
+                .bind(record.sheet_name)
+                .run();
+            int64_t sheet = 0;
+            {
+                Reading reading(
+                    sheet_id_.bind(record.class_id).bind(record.pack).bind(record.sheet_key));
+                sheet_id_.step();
+                sheet = sheet_id_.integer(0);
+            }
+            insert_record_.bind(record.record_id)
+                .bind(sheet)
+                .bind_blob(record.bytes)
+                .bind(record.lesson)
+                .bind(record.received)
+                .run();
+        }
+        transaction.commit();
+        return within ? RecordOutcome::stored : RecordOutcome::too_many;
+    }
+
+    void for_each_sheet(const std::function<void(const SheetContents&)>& visit) override {
+        std::lock_guard lock(mutex_);
+        SqliteTransaction transaction(database_); // one moment's sheets, whole
+        Reading reading(all_records_);
+        SheetContents sheet;
+        int64_t sheet_id = -1;
+        while (all_records_.step()) {
+            if (all_records_.integer(0) != sheet_id) {
+                if (sheet_id != -1) {
+                    visit(sheet);
+                }
+                sheet_id = all_records_.integer(0);
+                sheet = {all_records_.text(1), all_records_.text(2), all_records_.text(3), ""};
+            }
+            sheet.bytes += all_records_.text(4);
+        }
+        if (sheet_id != -1) {
+            visit(sheet);
+        }
+        transaction.commit();
+    }
+
+    std::vector<SheetSummary> sheets_of(int64_t class_id) override {
+        std::lock_guard lock(mutex_);
+        Reading reading(sheets_of_.bind(class_id));
+        std::vector<SheetSummary> sheets;
+        while (sheets_of_.step()) {
+            sheets.push_back({sheets_of_.text(0), sheets_of_.text(1), sheets_of_.integer(2)});
+        }
+        return sheets;
+    }
+
+    bool count_event(const Limit& limit, Seconds now) override {
+        std::lock_guard lock(mutex_);
+        SqliteTransaction transaction(database_);
+        bool within = count(limit, now);
+        transaction.commit();
+        return within;
+    }
+
+    bool within_limit(const Limit& limit, Seconds now) override {
+        std::lock_guard lock(mutex_);
+        Reading reading(limit_events_.bind(limit.key).bind(now - limit.window));
+        return !limit_events_.step() || limit_events_.integer(0) < limit.limit;
+    }
+
+    void check_answering() override {
+        std::lock_guard lock(mutex_);
+        Reading reading(answering_);
+        answering_.step();
+    }
+
+    void tidy(Seconds now, Seconds idle) override {
+        std::lock_guard lock(mutex_);
+        SqliteTransaction transaction(database_);
+        forget_sessions_.bind(now - idle).run();
+        forget_limits_.bind(now - limit_window_kept).run();
+        transaction.commit();
+    }
+
+  private:
+    // A statement whose rows are being read: reset however the reading ends.
+    struct Reading {
+        explicit Reading(SqliteStatement& statement) : statement(statement) {}
+        ~Reading() { statement.reset(); }
+        SqliteStatement& statement;
+    };
+
+    // The longest window of any limit, and then some.
+    static constexpr Seconds limit_window_kept = 24 * 60 * 60;
+
+    static bool exists(SqliteStatement& statement) {
+        Reading reading(statement);
+        return statement.step();
+    }
+
+    static ClassInfo class_info(SqliteStatement& row) {
+        return {row.integer(0), row.text(1), row.text(2), row.integer(3)};
+    }
+
+    std::optional<int64_t> teacher_id(const std::string& name) {
+        Reading reading(teacher_login_.bind(name));
+        if (!teacher_login_.step()) {
+            return std::nullopt;
+        }
+        return teacher_login_.integer(0);
+    }
+
+    // Inside a transaction: counts one event, true while within the limit.
+    bool count(const Limit& limit, Seconds now) {
+        Reading reading(count_event_.bind(limit.key)
+                            .bind(now)
+                            .bind(now - limit.window)
+                            .bind(now - limit.window)
+                            .bind(now));
+        count_event_.step();
+        return count_event_.integer(0) <= limit.limit;
+    }
+
+    std::mutex mutex_;
+    MigratedDatabase database_;
+    SqliteStatement insert_teacher_{
+        database_,
+        "INSERT INTO teachers (name, password_hash) VALUES (?, ?) ON CONFLICT DO NOTHING"};
+    SqliteStatement teacher_login_{database_,
+                                   "SELECT id, password_hash FROM teachers WHERE name = ?"};
+    SqliteStatement set_password_{database_,
+                                  "UPDATE teachers SET password_hash = ? WHERE name = ?"};
+    SqliteStatement end_sessions_of_{
+        database_,
+        "DELETE FROM sessions WHERE teacher_id = (SELECT id FROM teachers WHERE name = ?)"};
+    SqliteStatement class_named_{database_,
+                                 "SELECT 1 FROM classes WHERE teacher_id = ? AND name = ?"};
+    SqliteStatement class_coded_{database_, "SELECT 1 FROM classes WHERE code = ?"};
+    SqliteStatement insert_class_{database_,
+                                  "INSERT INTO classes (code, name, teacher_id) VALUES (?, ?, ?)"};
+    SqliteStatement class_by_code_{database_,
+                                   "SELECT id, code, name, teacher_id FROM classes WHERE code = ?"};
+    SqliteStatement classes_of_{
+        database_,
+        "SELECT id, code, name, teacher_id FROM classes WHERE teacher_id = ? ORDER BY name, id"};
+    SqliteStatement insert_session_{
+        database_, "INSERT INTO sessions (token_hash, teacher_id, last_seen) VALUES (?, ?, ?)"};
+    SqliteStatement session_{database_,
+                             "SELECT s.teacher_id, t.name, s.last_seen FROM sessions s JOIN "
+                             "teachers t ON t.id = s.teacher_id WHERE s.token_hash = ?"};
+    SqliteStatement touch_session_{database_,
+                                   "UPDATE sessions SET last_seen = ? WHERE token_hash = ?"};
+    SqliteStatement end_session_{database_, "DELETE FROM sessions WHERE token_hash = ?"};
+    SqliteStatement record_known_{database_, "SELECT 1 FROM records WHERE record_id = ?"};
+    SqliteStatement insert_sheet_{database_,
+                                  "INSERT INTO sheets (class_id, pack, sheet_key, sheet_name) "
+                                  "VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING"};
+    SqliteStatement sheet_id_{
+        database_, "SELECT id FROM sheets WHERE class_id = ? AND pack = ? AND sheet_key = ?"};
+    SqliteStatement insert_record_{database_, "INSERT INTO records (record_id, sheet_id, bytes, "
+                                              "lesson, received) VALUES (?, ?, ?, ?, ?)"};
+    SqliteStatement all_records_{
+        database_, "SELECT s.id, c.code, s.pack, s.sheet_name, r.bytes FROM records r "
+                   "JOIN sheets s ON s.id = r.sheet_id JOIN classes c ON c.id = s.class_id "
+                   "ORDER BY c.code, s.pack, s.id, r.seq"};
+    SqliteStatement sheets_of_{database_,
+                               "SELECT s.pack, s.sheet_name, count(r.seq) FROM sheets s "
+                               "JOIN records r ON r.sheet_id = s.id WHERE s.class_id = ? "
+                               "GROUP BY s.id ORDER BY s.pack, s.sheet_key"};
+    // A window past its time starts again at this event.
+    SqliteStatement count_event_{
+        database_, "INSERT INTO limits (key, window_start, events) VALUES (?, ?, 1) "
+                   "ON CONFLICT (key) DO UPDATE SET "
+                   "events = CASE WHEN window_start <= ? THEN 1 ELSE events + 1 END, "
+                   "window_start = CASE WHEN window_start <= ? THEN ? ELSE window_start END "
+                   "RETURNING events"};
+    SqliteStatement limit_events_{database_,
+                                  "SELECT events FROM limits WHERE key = ? AND window_start > ?"};
+    SqliteStatement answering_{database_, "SELECT count(*) FROM sqlite_schema"};
+    SqliteStatement forget_sessions_{database_, "DELETE FROM sessions WHERE last_seen < ?"};
+    SqliteStatement forget_limits_{database_, "DELETE FROM limits WHERE window_start < ?"};
+};
+
+} // namespace
+
+std::filesystem::path sqlite_store_file(const std::filesystem::path& folder) {
+    return folder / "classroom.sqlite3";
+}
+
+std::unique_ptr<Store> open_sqlite_store(const std::filesystem::path& folder) {
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    if (failed) {
+        throw ServeFailure("cannot make the data folder " + folder.string() + ": " +
+                           failed.message());
+    }
+    // The teachers' password hashes are in it: for the server's user alone.
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, failed);
+    try {
+        return std::make_unique<SqliteStore>(sqlite_store_file(folder));
+    } catch (const StoreUnavailable& problem) {
+        throw ServeFailure(problem.what());
+    }
+}
+
+} // namespace tovek::classroom

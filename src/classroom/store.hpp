@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tovek::classroom {
+
+// Times are seconds since the epoch, given by the caller, so that expiry can be tested.
+using Seconds = int64_t;
+
+struct TeacherLogin {
+    int64_t teacher_id = 0;
+    std::string password_hash;
+};
+
+struct ClassInfo {
+    int64_t id = 0;
+    std::string code;
+    std::string name;
+    int64_t teacher_id = 0;
+};
+
+enum class AddClassOutcome { added, name_taken, code_taken, no_such_teacher };
+
+struct SessionInfo {
+    int64_t teacher_id = 0;
+    std::string teacher_name;
+};
+
+// At most `limit` events under `key` in a window of `window` seconds.
+struct Limit {
+    std::string key;
+    int64_t limit = 0;
+    Seconds window = 0;
+};
+
+struct NewRecord {
+    int64_t class_id = 0;
+    std::string pack;
+    std::string sheet_key;  // the sheet's name as compared
+    std::string sheet_name; // as the lesson gave it; the first one received is kept
+    std::string record_id;  // unique in the whole database
+    std::string bytes;
+    std::string lesson;
+    Seconds received = 0;
+};
+
+enum class RecordOutcome { stored, stored_before, too_many };
+
+// One record sheet with its records in the order they were received.
+struct SheetContents {
+    std::string class_code;
+    std::string pack;
+    std::string sheet_name;
+    std::string bytes;
+};
+
+struct SheetSummary {
+    std::string pack;
+    std::string sheet_name;
+    int64_t records = 0;
+};
+
+// Everything the server keeps. Every call is one transaction: done whole and durable when it
+// returns, or not at all, and then StoreUnavailable is thrown. Safe to call from any thread.
+class Store {
+  public:
+    virtual ~Store() = default;
+
+    // False when the name is taken.
+    virtual bool add_teacher(const std::string& name, const std::string& password_hash) = 0;
+    virtual std::optional<TeacherLogin> teacher_login(const std::string& name) = 0;
+    // Sets a new password and ends every session of the teacher; false for an unknown name.
+    virtual bool reset_password(const std::string& name, const std::string& password_hash) = 0;
+
+    virtual AddClassOutcome add_class(const std::string& name, const std::string& teacher_name,
+                                      const std::string& code) = 0;
+    virtual std::optional<ClassInfo> class_by_code(const std::string& code) = 0;
+    virtual std::vector<ClassInfo> classes_of(int64_t teacher_id) = 0;
+
+    // Sessions are kept by a hash of their token; one idle longer than `idle` is over.
+    virtual void add_session(const std::string& token_hash, int64_t teacher_id, Seconds now) = 0;
+    virtual std::optional<SessionInfo> session(const std::string& token_hash, Seconds now,
+                                               Seconds idle) = 0;
+    virtual void end_session(const std::string& token_hash) = 0;
+
+    // Stores the record unless its ID was stored before or the posts under `posts` are over
+    // their limit (the post is counted either way).
+    virtual RecordOutcome add_record(const NewRecord& record, const Limit& posts, Seconds now) = 0;
+    virtual void for_each_sheet(const std::function<void(const SheetContents&)>& visit) = 0;
+    virtual std::vector<SheetSummary> sheets_of(int64_t class_id) = 0;
+
+    // Counts one event under the limit's key; true while the count is within the limit.
+    virtual bool count_event(const Limit& limit, Seconds now) = 0;
+    // Whether the limit's key is within its limit, counting nothing.
+    virtual bool within_limit(const Limit& limit, Seconds now) = 0;
+
+    // Throws StoreUnavailable unless the database answers.
+    virtual void check_answering() = 0;
+    // Forgets sessions idle longer than `idle` and windows of limits long past.
+    virtual void tidy(Seconds now, Seconds idle) = 0;
+};
+
+} // namespace tovek::classroom

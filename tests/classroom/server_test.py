@@ -1,0 +1,572 @@
+#!/usr/bin/env python3
+"""The classroom server over real HTTP: `tovek --serve` on a free port of 127.0.0.1, with its
+database in a temporary folder, driven as the page and a teacher's browser drive it.
+
+    server_test.py TOVEK [GROUP]...
+"""
+import base64
+import http.client
+import io
+import json
+import os
+import re
+import signal
+import socket
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import urllib.parse
+import zipfile
+
+TOVEK = None
+CLOCK = "01-02-2026 10:00:00"
+PASSWORD = "correct horse"
+LESSON = b"Hello\r\n.resp     records\\SHEET.TXT\r\n.mar\r\n"
+
+
+def run(*arguments, stdin=b"", cwd=None, check=True):
+    done = subprocess.run([TOVEK, *arguments], input=stdin, capture_output=True, cwd=cwd,
+                          timeout=60)
+    if check and done.returncode != 0:
+        raise AssertionError(f"tovek {' '.join(arguments)}: {done.returncode} {done.stderr!r}")
+    return done
+
+
+def native_records(folder, names):
+    """The sheet a native headless run writes when each student in turn runs the lesson."""
+    with open(os.path.join(folder, "lesson.tvk"), "wb") as lesson:
+        lesson.write(LESSON)
+    os.makedirs(os.path.join(folder, "records"), exist_ok=True)
+    for name in names:
+        run("--headless", f"--clock={CLOCK}", "lesson.tvk", stdin=name + b"\r", cwd=folder)
+    with open(os.path.join(folder, "records", "SHEET.TXT"), "rb") as sheet:
+        whole = sheet.read()
+    lines = whole.split(b"\r\n")[:-1]
+    records = [b"\r\n".join(lines[i:i + 8]) + b"\r\n" for i in range(0, len(lines), 8)]
+    assert b"".join(records) == whole and len(records) == len(names)
+    return whole, records
+
+
+class Server:
+    """One `tovek --serve`; its standard error is kept in `said`."""
+
+    def __init__(self, data, lessons, *options, web=None):
+        environment = dict(os.environ)
+        if web:
+            environment["TOVEK_WEB_DIR"] = web
+        self.process = subprocess.Popen(
+            [TOVEK, "--serve", "--listen=127.0.0.1:0", f"--data={data}", f"--lessons={lessons}",
+             *options], stderr=subprocess.PIPE, env=environment)
+        self.said = []
+        started = threading.Event()
+        self.port = None
+
+        def read_errors():
+            for line in self.process.stderr:
+                line = line.decode()
+                self.said.append(line)
+                found = re.search(r"serving http://127\.0\.0\.1:(\d+)/", line)
+                if found:
+                    self.port = int(found.group(1))
+                    started.set()
+            started.set()
+
+        self.reader = threading.Thread(target=read_errors, daemon=True)
+        self.reader.start()
+        if not started.wait(30) or self.port is None:
+            self.process.kill()
+            raise AssertionError(f"the server did not start: {''.join(self.said)}")
+
+    def request(self, method, path, body=None, headers=None, timeout=30):
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
+        try:
+            connection.request(method, path, body=body, headers=headers or {})
+            response = connection.getresponse()
+            return response.status, response.headers, response.read()
+        finally:
+            connection.close()
+
+    def stop(self, signal_number=signal.SIGTERM):
+        self.process.send_signal(signal_number)
+        status = self.process.wait(30)
+        self.reader.join(5)
+        return status
+
+
+class ServerCase(unittest.TestCase):
+    """A teacher 'ann' with the class 'Room 6B', a second teacher 'bob' with 'Room 7A', and
+    the packs 'algebra' (a folder) and 'geometry.zip'."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        self.data = os.path.join(self.folder.name, "data")
+        self.lessons = os.path.join(self.folder.name, "lessons")
+        os.makedirs(os.path.join(self.lessons, "algebra", "more"))
+        for path, text in [("algebra/intro.tvk", LESSON), ("algebra/more/next.TVK", LESSON),
+                           ("algebra/notes.txt", b"notes\r\n")]:
+            with open(os.path.join(self.lessons, path), "wb") as file:
+                file.write(text)
+        with zipfile.ZipFile(os.path.join(self.lessons, "geometry.zip"), "w") as pack:
+            pack.writestr("geometry/shapes.tvk", LESSON)
+        for teacher, group in [("ann", "6B"), ("bob", "7A")]:
+            self.admin(f"--add-teacher={teacher}", stdin=PASSWORD.encode() + b"\n")
+            code = self.admin(f"--add-class=Room {group}", f"--teacher={teacher}").stdout
+            setattr(self, "code_" + group.lower(), code.decode().strip())
+        self.server = None
+
+    def admin(self, *arguments, stdin=b"", check=True):
+        return run("--serve", f"--data={self.data}", *arguments, stdin=stdin, check=check)
+
+    def start(self, *options, web=None):
+        self.server = Server(self.data, self.lessons, *options, web=web)
+        self.addCleanup(self.end_server, self.server)
+        return self.server
+
+    def end_server(self, server):
+        if server.process.poll() is None:
+            server.process.kill()
+            server.process.wait()
+
+    def post(self, record, record_id, code=None, sheet="records\\SHEET.TXT", pack="algebra",
+             server=None):
+        body = json.dumps({"id": record_id, "pack": pack, "sheet": sheet,
+                           "record": base64.b64encode(record).decode(), "lesson": "intro.tvk"})
+        status, _, _ = (server or self.server).request(
+            "POST", f"/api/v1/classes/{code or self.code_6b}/records", body,
+            {"Content-Type": "application/json"})
+        return status
+
+    def sign_in_form(self, server):
+        status, headers, body = server.request("GET", "/teacher/")
+        self.assertEqual(status, 200)
+        cookie = headers["Set-Cookie"].split(";")[0]
+        token = re.search(rb'name="form_token" value="([^"]+)"', body).group(1).decode()
+        return cookie, token
+
+    def export(self):
+        out = os.path.join(self.folder.name, "export")
+        self.admin(f"--export-sheets={out}")
+        return out
+
+    def one_record(self):
+        _, records = native_records(self.folder.name, [b"Ann"])
+        return records[0]
+
+
+class RecordAnswers(ServerCase):
+    def test_each_answer_of_the_records_api(self):
+        self.start()
+        record = self.one_record()
+        good = {"id": "first-record-0001", "pack": "algebra", "sheet": "SHEET.TXT",
+                "record": base64.b64encode(record).decode()}
+
+        def changed(**fields):
+            body = dict(good, **fields)
+            return json.dumps({key: value for key, value in body.items() if value is not None})
+
+        path = f"/api/v1/classes/{self.code_6b}/records"
+        # what | path | body | status
+        cases = [
+            ("stored", path, json.dumps(good), 201),
+            ("sent again", path, json.dumps(good), 200),
+            ("sent again, changed", path, changed(sheet="OTHER.TXT"), 200),
+            ("with its lesson", path, changed(id="second-record-002", lesson="intro.tvk"), 201),
+            ("not JSON", path, "{", 400),
+            ("no id", path, changed(id=None), 400),
+            ("an id too short", path, changed(id="short"), 400),
+            ("an id with a slash", path, changed(id="abcdefgh/abcdefgh"), 400),
+            ("not base64", path, changed(id="third-record-0003", record="***"), 400),
+            ("not a record", path, changed(id="third-record-0003",
+                                            record=base64.b64encode(b"hello\r\n").decode()), 400),
+            ("a sheet leaving its folder", path,
+             changed(id="third-record-0003", sheet="..\\..\\SHEET.TXT"), 400),
+            ("a sheet with a control character", path,
+             changed(id="third-record-0003", sheet="SHEET\x01.TXT"), 400),
+            ("no such class", "/api/v1/classes/NOSUCHCODE/records",
+             changed(id="third-record-0003"), 404),
+            ("no such pack", path, changed(id="third-record-0003", pack="nothing"), 404),
+            ("a pack leaving the lessons", path, changed(id="third-record-0003", pack="../data"),
+             404),
+            ("a body over 64 KiB", path, " " * (64 * 1024 + 1), 413),
+            ("a body of 64 KiB", path, changed(id="third-record-0003").ljust(64 * 1024), 201),
+        ]
+        for what, where, body, status in cases:
+            with self.subTest(what):
+                answer, headers, _ = self.server.request(
+                    "POST", where, body, {"Content-Type": "application/json"})
+                self.assertEqual(answer, status)
+                self.assertEqual(headers["X-Content-Type-Options"], "nosniff")
+        answer, _, body = self.server.request("GET", "/healthz")
+        self.assertEqual((answer, body), (200, b"ok\n"))
+
+    def test_a_database_that_does_not_answer_is_a_503(self):
+        self.start()
+        record = self.one_record()
+        blocker = sqlite3.connect(os.path.join(self.data, "classroom.sqlite3"),
+                                  isolation_level=None)
+        blocker.execute("BEGIN EXCLUSIVE")
+        try:
+            self.assertEqual(self.post(record, "blocked-record-01"), 503)
+        finally:
+            blocker.execute("ROLLBACK")
+            blocker.close()
+        self.assertEqual(self.post(record, "blocked-record-01"), 201)
+
+
+class Export(ServerCase):
+    def test_the_export_is_byte_for_byte_the_sheet_of_a_native_run(self):
+        self.start()
+        names = [b"Ann", b"B\x81rbel", b""]  # the PC's code page, and an empty name
+        whole, records = native_records(self.folder.name, names)
+        # One sheet whatever the letter case and the separators; exported as first named.
+        sheets = ["records\\SHEET.TXT", "RECORDS/sheet.txt", "\\Records\\Sheet.Txt"]
+        for number, (record, sheet) in enumerate(zip(records, sheets)):
+            self.assertEqual(self.post(record, f"export-record-{number:03}", sheet=sheet), 201)
+        self.assertEqual(self.post(records[0], "export-record-xxx", code=self.code_7a,
+                                   pack="geometry.zip", sheet="A:\\MARKS.TXT"), 201)
+        out = self.export()
+        with open(os.path.join(out, self.code_6b, "algebra", "records", "SHEET.TXT"), "rb") as f:
+            self.assertEqual(f.read(), whole)
+        with open(os.path.join(out, self.code_7a, "geometry.zip", "A", "MARKS.TXT"), "rb") as f:
+            self.assertEqual(f.read(), records[0])
+        found = sorted(os.path.relpath(os.path.join(top, name), out)
+                       for top, _, files in os.walk(out) for name in files)
+        self.assertEqual(len(found), 2, found)
+
+
+class Teachers(ServerCase):
+    def sign_in(self, server, name="ann", password=PASSWORD, with_token=True):
+        cookie, token = self.sign_in_form(server)
+        fields = {"name": name, "password": password}
+        if with_token:
+            fields["form_token"] = token
+        status, headers, _ = server.request(
+            "POST", "/teacher/sign-in", urllib.parse.urlencode(fields),
+            {"Content-Type": "application/x-www-form-urlencoded", "Cookie": cookie})
+        return status, headers
+
+    def session_of(self, headers):
+        return headers["Set-Cookie"].split(";")[0]
+
+    def test_signing_in_and_out(self):
+        server = self.start()
+        status, body = server.request("GET", "/teacher/")[0::2]
+        self.assertNotIn(b"Room 6B", body)
+        self.assertNotIn(self.code_6b.encode(), body)
+
+        self.assertEqual(self.sign_in(server, password="wrong password")[0], 403)
+        self.assertEqual(self.sign_in(server, name="nobody")[0], 403)
+        status, headers = self.sign_in(server)
+        self.assertEqual(status, 303)
+        cookie = headers["Set-Cookie"]
+        for attribute in ["HttpOnly", "SameSite=Strict", "Path=/teacher/"]:
+            self.assertIn(attribute, cookie)
+        self.assertNotIn("Secure", cookie)
+        session = self.session_of(headers)
+        status, headers, body = server.request("GET", "/teacher/", headers={"Cookie": session})
+        self.assertEqual(status, 200)
+        self.assertIn(self.code_6b.encode(), body)
+        self.assertNotIn(self.code_7a.encode(), body)  # bob's class
+        self.assertEqual(headers["Cache-Control"], "no-store")
+        self.assertIn("default-src 'self'", headers["Content-Security-Policy"])
+        self.assertEqual(headers["Referrer-Policy"], "no-referrer")
+        self.assertEqual(server.request("GET", f"/teacher/classes/{self.code_6b}",
+                                        headers={"Cookie": session})[0], 200)
+        self.assertEqual(server.request("GET", f"/teacher/classes/{self.code_7a}",
+                                        headers={"Cookie": session})[0], 404)
+
+        form_token = re.search(rb'name="form_token" value="([^"]+)"', body).group(1).decode()
+        form = {"Content-Type": "application/x-www-form-urlencoded", "Cookie": session}
+        # A form without its token, or with another session's, signs nobody out.
+        self.assertEqual(server.request("POST", "/teacher/sign-out", "", form)[0], 403)
+        _, other = self.sign_in(server, name="bob")
+        other_token = re.search(
+            rb'name="form_token" value="([^"]+)"',
+            server.request("GET", "/teacher/", headers={"Cookie": self.session_of(other)})[2])
+        self.assertEqual(server.request("POST", "/teacher/sign-out",
+                                        "form_token=" + other_token.group(1).decode(),
+                                        form)[0], 403)
+        self.assertIn(self.code_6b.encode(),
+                      server.request("GET", "/teacher/", headers={"Cookie": session})[2])
+        status, headers, _ = server.request("POST", "/teacher/sign-out",
+                                            "form_token=" + form_token, form)
+        self.assertEqual(status, 303)
+        self.assertIn("Max-Age=0", headers["Set-Cookie"])
+        body = server.request("GET", "/teacher/", headers={"Cookie": session})[2]
+        self.assertNotIn(self.code_6b.encode(), body)
+
+    def test_a_sign_in_form_without_its_token_is_refused(self):
+        server = self.start()
+        self.assertEqual(self.sign_in(server, with_token=False)[0], 403)
+        # Nor does a token of the form pass without the cookie it came with.
+        _, token = self.sign_in_form(server)
+        status, _, _ = server.request(
+            "POST", "/teacher/sign-in",
+            urllib.parse.urlencode({"name": "ann", "password": PASSWORD, "form_token": token}),
+            {"Content-Type": "application/x-www-form-urlencoded"})
+        self.assertEqual(status, 403)
+
+    def test_a_password_reset_ends_the_teachers_sessions(self):
+        server = self.start()
+        session = self.session_of(self.sign_in(server)[1])
+        bobs = self.session_of(self.sign_in(server, name="bob")[1])
+        self.admin("--add-teacher=ann", "--reset-password", stdin=b"a new password\n")
+        body = server.request("GET", "/teacher/", headers={"Cookie": session})[2]
+        self.assertNotIn(self.code_6b.encode(), body)
+        self.assertIn(self.code_7a.encode(),
+                      server.request("GET", "/teacher/", headers={"Cookie": bobs})[2])
+        self.assertEqual(self.sign_in(server)[0], 403)
+        self.assertEqual(self.sign_in(server, password="a new password")[0], 303)
+        failed = self.admin("--add-teacher=nobody", "--reset-password", stdin=b"a password\n",
+                            check=False)
+        self.assertEqual(failed.returncode, 1)
+
+    def test_a_class_link_opens_no_teacher_page(self):
+        server = self.start()
+        for path in ["/teacher/", f"/teacher/?class={self.code_6b}",
+                     f"/teacher/classes/{self.code_6b}"]:
+            with self.subTest(path):
+                status, _, body = server.request("GET", path)
+                self.assertIn(status, (200, 403))
+                self.assertNotIn(b"Room 6B", body)
+                self.assertIn(b"Sign in", body)
+        status, _, body = server.request("GET", f"/c/{self.code_6b}")
+        self.assertEqual(status, 200)
+        self.assertNotIn(b"/teacher/", body)
+
+    def test_the_administrators_commands(self):
+        cases = [
+            (["--add-teacher=ann"], PASSWORD.encode() + b"\n", 1),  # taken
+            (["--add-teacher=carl"], b"short\n", 1),
+            (["--add-teacher=carl"], b"", 1),
+            (["--add-class=Room 6B", "--teacher=ann"], b"", 1),  # taken
+            (["--add-class=Room 6B", "--teacher=bob"], b"", 0),  # another teacher's name
+            (["--add-class=8C", "--teacher=nobody"], b"", 1),
+            (["--add-class=8C"], b"", 2),
+            (["--reset-password"], b"", 2),
+            (["--add-teacher=carl", "--add-class=8C", "--teacher=ann"], b"", 2),
+        ]
+        for arguments, stdin, status in cases:
+            with self.subTest(arguments):
+                done = self.admin(*arguments, stdin=stdin, check=False)
+                self.assertEqual(done.returncode, status, done.stderr)
+        code = self.admin("--add-class=9D", "--teacher=ann").stdout.decode()
+        self.assertRegex(code, r"^[2-9A-Z]{8}\n$")
+
+
+class Limits(ServerCase):
+    def test_unknown_class_codes_are_limited_per_address(self):
+        server = self.start()
+        statuses = [server.request("GET", f"/c/GUESS{n:04}")[0] for n in range(101)]
+        self.assertEqual(statuses[:100], [404] * 100)
+        self.assertEqual(statuses[100], 429)
+        self.assertEqual(server.request("GET", f"/c/{self.code_6b}")[0], 429)
+
+    def test_failed_sign_ins_are_limited_per_address_that_a_named_proxy_gives(self):
+        server = self.start("--behind-proxy=127.0.0.1")
+
+        def sign_in(address, password):
+            cookie, token = self.sign_in_form(server)
+            return server.request(
+                "POST", "/teacher/sign-in",
+                urllib.parse.urlencode({"name": "ann", "password": password,
+                                        "form_token": token}),
+                {"Content-Type": "application/x-www-form-urlencoded", "Cookie": cookie,
+                 "X-Forwarded-For": f"203.0.113.9, {address}",
+                 "X-Forwarded-Proto": "https"})
+
+        self.assertEqual([sign_in("10.0.0.1", "wrong")[0] for _ in range(10)], [403] * 10)
+        self.assertEqual(sign_in("10.0.0.1", PASSWORD)[0], 429)
+        status, headers, _ = sign_in("10.0.0.2", PASSWORD)
+        self.assertEqual(status, 303)
+        self.assertIn("Secure", headers["Set-Cookie"])  # the proxy said https
+
+    def test_forwarded_addresses_are_not_believed_without_a_named_proxy(self):
+        server = self.start()
+        for n in range(100):
+            server.request("GET", f"/c/GUESS{n:04}", headers={"X-Forwarded-For": f"10.0.1.{n}"})
+        self.assertEqual(server.request("GET", "/c/GUESS",
+                                        headers={"X-Forwarded-For": "10.9.9.9"})[0], 429)
+
+    def test_plain_http_beyond_loopback_is_warned_of(self):
+        def free_port():
+            with socket.socket() as holder:
+                holder.bind(("127.0.0.1", 0))
+                return holder.getsockname()[1]
+
+        for options, warned in [(["--listen=0.0.0.0:{}"], True),
+                                (["--listen=0.0.0.0:{}", "--behind-proxy=10.0.0.1"], False),
+                                (["--listen=127.0.0.1:{}"], False)]:
+            with self.subTest(options):
+                port = free_port()
+                process = subprocess.Popen(
+                    [TOVEK, "--serve", f"--data={self.data}", options[0].format(port),
+                     *options[1:]], stderr=subprocess.PIPE)
+                said = b""
+                while b"serving" not in said:
+                    line = process.stderr.readline()
+                    self.assertTrue(line, said)
+                    said += line
+                process.send_signal(signal.SIGINT)
+                self.assertEqual(process.wait(30), 0)
+                self.assertEqual(b"in clear" in said, warned, said)
+
+
+class Packs(ServerCase):
+    def test_the_class_page_lists_the_packs_and_their_lessons(self):
+        outside = os.path.join(self.folder.name, "outside")
+        os.makedirs(outside)
+        os.symlink(outside, os.path.join(self.lessons, "linked"))
+        os.makedirs(os.path.join(self.lessons, ".hidden"))
+        server = self.start()
+        status, _, body = server.request("GET", f"/c/{self.code_6b}")
+        self.assertEqual(status, 200)
+        for name in [b"algebra", b"intro.tvk", b"more/next.TVK", b"geometry.zip", b"shapes.tvk"]:
+            self.assertIn(name, body)
+        for name in [b"linked", b"hidden", b"notes.txt"]:
+            self.assertNotIn(name, body)
+        self.assertEqual(server.request("GET", "/c/NOSUCHCODE")[0], 404)
+
+        status, headers, _ = server.request(
+            "GET", f"/c/{self.code_6b}?pack=algebra&start=intro.tvk")
+        self.assertEqual(status, 303)
+        target = urllib.parse.urlparse(headers["Location"])
+        query = urllib.parse.parse_qs(target.query)
+        self.assertEqual(query["start"], ["intro.tvk"])
+        self.assertEqual(query["class"], [self.code_6b])
+        status, _, zipped = server.request("GET", query["pack"][0])
+        self.assertEqual(status, 200)
+        with zipfile.ZipFile(io.BytesIO(zipped)) as pack:
+            self.assertEqual(sorted(pack.namelist()), ["algebra/intro.tvk",
+                                                       "algebra/more/next.TVK",
+                                                       "algebra/notes.txt"])
+            self.assertEqual(pack.read("algebra/intro.tvk"), LESSON)
+        with open(os.path.join(self.lessons, "geometry.zip"), "rb") as file:
+            self.assertEqual(server.request("GET", f"/c/{self.code_6b}/packs/geometry.zip")[2],
+                             file.read())
+        for path in [f"/c/{self.code_6b}/packs/linked", f"/c/{self.code_6b}/packs/..",
+                     f"/c/{self.code_6b}/packs/%2E%2E%2Fdata", "/c/NOSUCHCODE/packs/algebra",
+                     f"/c/{self.code_6b}?pack=..%2Fdata&start=x.tvk"]:
+            with self.subTest(path):
+                self.assertEqual(server.request("GET", path)[0], 404)
+
+    def test_the_page_is_served_from_its_folder_only(self):
+        web = os.path.join(self.folder.name, "web")
+        os.makedirs(web)
+        for name, text in [("index.html", b"<p>page</p>"), ("tovek.wasm", b"\0asm")]:
+            with open(os.path.join(web, name), "wb") as file:
+                file.write(text)
+        secret = os.path.join(self.folder.name, "secret.js")
+        with open(secret, "wb") as file:
+            file.write(b"secret")
+        os.symlink(secret, os.path.join(web, "linked.js"))
+        server = self.start(web=web)
+        status, headers, body = server.request("GET", "/")
+        self.assertEqual((status, body), (200, b"<p>page</p>"))
+        status, headers, _ = server.request("GET", "/tovek.wasm")
+        self.assertEqual(headers["Content-Type"], "application/wasm")
+        for path in ["/linked.js", "/../secret.js", "/%2E%2E/secret.js", "/nothing.js"]:
+            with self.subTest(path):
+                self.assertEqual(server.request("GET", path)[0], 404)
+
+
+class Stopping(ServerCase):
+    def test_a_slow_client_is_cut_off(self):
+        server = self.start()
+        client = socket.create_connection(("127.0.0.1", server.port))
+        client.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\n")  # and nothing more
+        client.settimeout(30)
+        started = time.monotonic()
+        answer = b""
+        while chunk := client.recv(1024):
+            answer += chunk
+        self.assertLess(time.monotonic() - started, 10)
+        self.assertNotIn(b"ok", answer)  # never taken as a request
+        client.close()
+        self.assertEqual(server.request("GET", "/healthz")[0], 200)
+
+    def test_sigterm_answers_the_requests_under_way_and_exits_0(self):
+        server = self.start()
+        record = self.one_record()
+        body = json.dumps({"id": "under-way-record-1", "pack": "algebra", "sheet": "S.TXT",
+                           "record": base64.b64encode(record).decode()}).encode()
+        client = socket.create_connection(("127.0.0.1", server.port))
+        client.sendall(f"POST /api/v1/classes/{self.code_6b}/records HTTP/1.1\r\nHost: x\r\n"
+                       f"Content-Type: application/json\r\nContent-Length: {len(body)}\r\n"
+                       "\r\n".encode() + body[:10])
+        time.sleep(0.5)
+        server.process.send_signal(signal.SIGTERM)
+        time.sleep(0.5)
+        client.sendall(body[10:])
+        client.settimeout(30)
+        answer = client.recv(4096)
+        self.assertTrue(answer.startswith(b"HTTP/1.1 201"), answer)
+        client.close()
+        self.assertEqual(server.process.wait(30), 0)
+        out = self.export()
+        with open(os.path.join(out, self.code_6b, "algebra", "S.TXT"), "rb") as file:
+            self.assertEqual(file.read(), record)
+
+    def test_every_record_answered_is_kept_through_a_kill(self):
+        server = self.start()
+        _, records = native_records(self.folder.name, [b"Ann", b"Bea"])
+        answered = {}
+        lock = threading.Lock()
+
+        def post_until_gone(worker):
+            for n in range(100000):
+                record_id = f"kill-{worker}-{n:010}"
+                try:
+                    status = self.post(records[n % 2], record_id, server=server,
+                                       sheet=f"W{worker}.TXT")
+                except (OSError, http.client.HTTPException):
+                    return
+                if status in (200, 201):
+                    with lock:
+                        answered[record_id] = (worker, records[n % 2])
+
+        posters = [threading.Thread(target=post_until_gone, args=(w,)) for w in range(4)]
+        for poster in posters:
+            poster.start()
+        time.sleep(1.5)
+        server.process.kill()
+        server.process.wait()
+        for poster in posters:
+            poster.join(30)
+        self.assertGreater(len(answered), 10)
+        restarted = self.start()
+        self.assertEqual(restarted.request("GET", "/healthz")[0], 200)
+        restarted.stop()
+        out = self.export()
+        for worker in range(4):
+            kept = sorted(record_id for record_id, (w, _) in answered.items() if w == worker)
+            path = os.path.join(out, self.code_6b, "algebra", f"W{worker}.TXT")
+            with open(path, "rb") as file:
+                exported = file.read()
+            # Records are stored in the order sent, each whole; the last may have been stored
+            # without its answer arriving.
+            expected = b"".join(answered[record_id][1] for record_id in kept)
+            self.assertTrue(exported.startswith(expected), worker)
+            self.assertLessEqual(len(exported) - len(expected), len(records[0]))
+
+
+def main():
+    global TOVEK
+    TOVEK = os.path.abspath(sys.argv[1])
+    groups = sys.argv[2:]
+    loader = unittest.TestLoader()
+    module = sys.modules[__name__]
+    suite = (unittest.TestSuite(loader.loadTestsFromTestCase(getattr(module, group))
+                                for group in groups)
+             if groups else loader.loadTestsFromModule(module))
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == "__main__":
+    main()

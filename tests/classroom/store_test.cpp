@@ -1,0 +1,186 @@
+// The store's behaviour, as one table of cases that every store runs: a second store is one
+// more factory in `stores`.
+#include "classroom/classroom_errors.hpp"
+#include "classroom/sqlite_store.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sqlite3.h>
+
+namespace tovek::classroom {
+namespace {
+
+struct TemporaryFolder {
+    TemporaryFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tovek-store-XXXXXX");
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+struct StoreFactory {
+    std::string name;
+    // A new, empty store kept in `folder`; opened again on the same folder, the same data.
+    std::function<std::unique_ptr<Store>(const std::filesystem::path& folder)> open;
+};
+
+const StoreFactory stores[] = {
+    {"sqlite", [](const std::filesystem::path& folder) { return open_sqlite_store(folder); }},
+};
+
+class StoreTest : public testing::TestWithParam<StoreFactory> {
+  protected:
+    void SetUp() override {
+        store = GetParam().open(folder.path);
+        ASSERT_TRUE(store->add_teacher("ann", "hash-a"));
+        ASSERT_TRUE(store->add_teacher("bob", "hash-b"));
+        ASSERT_EQ(store->add_class("6B", "ann", "CODE6B"), AddClassOutcome::added);
+        six_b = store->class_by_code("CODE6B").value();
+    }
+
+    NewRecord record(std::string id, std::string sheet_key, std::string bytes) {
+        return {six_b.id, "algebra", sheet_key, sheet_key + " as named", id, bytes, "a.tvk", 1};
+    }
+
+    TemporaryFolder folder;
+    std::unique_ptr<Store> store;
+    ClassInfo six_b;
+    const Limit generous{"posts:1", 1000, 60};
+};
+
+TEST_P(StoreTest, TeachersAreOneANameAndAResetEndsTheirSessions) {
+    EXPECT_FALSE(store->add_teacher("ann", "other"));
+    EXPECT_EQ(store->teacher_login("ann").value().password_hash, "hash-a");
+    EXPECT_FALSE(store->teacher_login("nobody"));
+    int64_t ann = store->teacher_login("ann")->teacher_id;
+    int64_t bob = store->teacher_login("bob")->teacher_id;
+    store->add_session("s-ann", ann, 100);
+    store->add_session("s-bob", bob, 100);
+
+    EXPECT_TRUE(store->reset_password("ann", "hash-new"));
+    EXPECT_FALSE(store->reset_password("nobody", "hash-new"));
+    EXPECT_EQ(store->teacher_login("ann")->password_hash, "hash-new");
+    EXPECT_FALSE(store->session("s-ann", 101, 3600));
+    EXPECT_EQ(store->session("s-bob", 101, 3600).value().teacher_name, "bob");
+}
+
+TEST_P(StoreTest, SessionsEndWhenIdleTooLongOrEnded) {
+    int64_t ann = store->teacher_login("ann")->teacher_id;
+    store->add_session("kept", ann, 1000);
+    store->add_session("idle", ann, 1000);
+    store->add_session("ended", ann, 1000);
+    // Seen again within the idle limit, a session's idle time starts again.
+    EXPECT_TRUE(store->session("kept", 1000 + 3000, 3600));
+    EXPECT_TRUE(store->session("kept", 1000 + 6000, 3600));
+    EXPECT_FALSE(store->session("idle", 1000 + 3601, 3600));
+    store->end_session("ended");
+    EXPECT_FALSE(store->session("ended", 1001, 3600));
+    EXPECT_FALSE(store->session("never", 1001, 3600));
+}
+
+TEST_P(StoreTest, ClassesAreATeachersOwn) {
+    EXPECT_EQ(store->add_class("6B", "ann", "OTHER"), AddClassOutcome::name_taken);
+    EXPECT_EQ(store->add_class("6B", "bob", "CODEBOB"), AddClassOutcome::added);
+    EXPECT_EQ(store->add_class("7A", "bob", "CODE6B"), AddClassOutcome::code_taken);
+    EXPECT_EQ(store->add_class("7A", "nobody", "CODE7A"), AddClassOutcome::no_such_teacher);
+    int64_t bob = store->teacher_login("bob")->teacher_id;
+    std::vector<ClassInfo> bobs = store->classes_of(bob);
+    ASSERT_EQ(bobs.size(), 1u);
+    EXPECT_EQ(bobs[0].code, "CODEBOB");
+    EXPECT_FALSE(store->class_by_code("code6b")); // a code is as it was made
+}
+
+TEST_P(StoreTest, ARecordIsStoredOnceByItsIdAndSheetsKeepTheirFirstName) {
+    EXPECT_EQ(store->add_record(record("id-1", "SHEET.TXT", "one"), generous, 1),
+              RecordOutcome::stored);
+    NewRecord again = record("id-1", "OTHER.TXT", "changed");
+    EXPECT_EQ(store->add_record(again, generous, 1), RecordOutcome::stored_before);
+    NewRecord second = record("id-2", "SHEET.TXT", "two");
+    second.sheet_name = "sheet.txt";
+    EXPECT_EQ(store->add_record(second, generous, 1), RecordOutcome::stored);
+    EXPECT_EQ(store->add_record(record("id-3", "B.TXT", "three"), generous, 1),
+              RecordOutcome::stored);
+    // The ID is unique in the whole store, not in one class.
+    ASSERT_EQ(store->add_class("7A", "bob", "CODE7A"), AddClassOutcome::added);
+    NewRecord elsewhere = record("id-2", "SHEET.TXT", "elsewhere");
+    elsewhere.class_id = store->class_by_code("CODE7A")->id;
+    EXPECT_EQ(store->add_record(elsewhere, generous, 1), RecordOutcome::stored_before);
+
+    std::vector<SheetContents> sheets;
+    store->for_each_sheet([&](const SheetContents& sheet) { sheets.push_back(sheet); });
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[0].sheet_name, "SHEET.TXT as named");
+    EXPECT_EQ(sheets[0].bytes, "onetwo");
+    EXPECT_EQ(sheets[0].class_code, "CODE6B");
+    EXPECT_EQ(sheets[0].pack, "algebra");
+    EXPECT_EQ(sheets[1].bytes, "three");
+    std::vector<SheetSummary> summary = store->sheets_of(six_b.id);
+    ASSERT_EQ(summary.size(), 2u);
+    EXPECT_EQ(summary[1].records, 2);
+}
+
+TEST_P(StoreTest, RecordsBeyondTheirLimitAreNotStored) {
+    Limit two{"posts:6b", 2, 60};
+    EXPECT_EQ(store->add_record(record("id-1", "S", "1"), two, 100), RecordOutcome::stored);
+    EXPECT_EQ(store->add_record(record("id-2", "S", "2"), two, 110), RecordOutcome::stored);
+    EXPECT_EQ(store->add_record(record("id-3", "S", "3"), two, 120), RecordOutcome::too_many);
+    EXPECT_EQ(store->add_record(record("id-1", "S", "1"), two, 120), RecordOutcome::stored_before);
+    EXPECT_EQ(store->add_record(record("id-3", "S", "3"), two, 161), RecordOutcome::stored);
+    std::string bytes;
+    store->for_each_sheet([&](const SheetContents& sheet) { bytes += sheet.bytes; });
+    EXPECT_EQ(bytes, "123");
+}
+
+TEST_P(StoreTest, LimitsCountInWindowsOfTheirOwnKey) {
+    Limit three{"sign-in:10.0.0.1", 3, 60};
+    Limit other{"sign-in:10.0.0.2", 3, 60};
+    for (int event = 1; event <= 3; ++event) {
+        EXPECT_TRUE(store->within_limit(three, 100));
+        EXPECT_TRUE(store->count_event(three, 100 + event));
+    }
+    EXPECT_FALSE(store->within_limit(three, 104));
+    EXPECT_FALSE(store->count_event(three, 104));
+    EXPECT_TRUE(store->within_limit(other, 104));
+    // The window began with the first event; after it, counting starts again.
+    EXPECT_TRUE(store->within_limit(three, 161));
+    EXPECT_TRUE(store->count_event(three, 161));
+    store->tidy(1000000, 3600);
+    EXPECT_TRUE(store->within_limit(three, 162)); // tidied away: nothing counted
+}
+
+TEST_P(StoreTest, WhatIsStoredIsThereWhenOpenedAgain) {
+    ASSERT_EQ(store->add_record(record("id-1", "S", "kept"), generous, 1), RecordOutcome::stored);
+    store.reset();
+    store = GetParam().open(folder.path);
+    EXPECT_EQ(store->class_by_code("CODE6B").value().name, "6B");
+    EXPECT_EQ(store->add_record(record("id-1", "S", "kept"), generous, 1),
+              RecordOutcome::stored_before);
+    EXPECT_NO_THROW(store->check_answering());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, testing::ValuesIn(stores),
+                         [](const auto& info) { return info.param.name; });
+
+// SQLite's own: the schema's version is the database's user_version.
+TEST(SqliteStore, ADatabaseOfANewerSchemaIsRefused) {
+    TemporaryFolder folder;
+    open_sqlite_store(folder.path).reset();
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(sqlite_store_file(folder.path).c_str(), &database), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(database, "PRAGMA user_version = 999", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(database);
+    try {
+        open_sqlite_store(folder.path);
+        FAIL() << "a database of schema 999 was opened";
+    } catch (const ServeFailure& refused) {
+        EXPECT_NE(std::string(refused.what()).find("schema 999"), std::string::npos)
+            << refused.what();
+    }
+}
+
+} // namespace
+} // namespace tovek::classroom
