@@ -32,27 +32,21 @@ namespace {
 using tovek::FrontEnd;
 using tovek::FrontEndOptions;
 
-// The terminal and the window are modules of their own, so that a headless run loads none of
-// their libraries (terminfo, SDL).
-tovek::RunResult run_terminal_module(const FrontEndOptions& options) {
-    return tovek::run_front_end_module("tovek-terminal.so", "tovek_terminal_front_end", "terminal",
-                                       options);
-}
-
-tovek::RunResult run_window_module(const FrontEndOptions& options) {
-    return tovek::run_front_end_module("tovek-window.so", "tovek_window_front_end", "window",
-                                       options);
-}
-
+// A front end: its name, and either the function that runs it in the program or the module
+// (file and entry point) that holds it. The terminal and the window are modules of their own,
+// so that a headless run loads none of their libraries (terminfo, SDL).
 struct FrontEndChoice {
     std::string_view name;
-    FrontEnd run; // none where this build has no such front end
+    bool built; // whether this build has it
+    FrontEnd run = nullptr;
+    const char* module = nullptr;
+    const char* entry = nullptr;
 };
 
 constexpr std::array<FrontEndChoice, 3> front_ends = {{
-    {"terminal", run_terminal_module},
-    {"headless", tovek::run_headless},
-    {"window", TOVEK_WINDOW_BUILT ? run_window_module : nullptr},
+    {"terminal", true, nullptr, "tovek-terminal.so", "tovek_terminal_front_end"},
+    {"headless", true, tovek::run_headless},
+    {"window", TOVEK_WINDOW_BUILT, nullptr, "tovek-window.so", "tovek_window_front_end"},
 }};
 
 // Every name --interface takes, also of a front end that this build has not.
@@ -73,10 +67,11 @@ std::string either_of(const std::vector<std::string>& names) {
     return words;
 }
 
-FrontEnd front_end_named(std::string_view name) {
+// The front end of that name, when this build has it.
+const FrontEndChoice* front_end_named(std::string_view name) {
     for (const FrontEndChoice& choice : front_ends) {
-        if (choice.name == name) {
-            return choice.run;
+        if (choice.name == name && choice.built) {
+            return &choice;
         }
     }
     return nullptr;
@@ -308,7 +303,7 @@ enum class Mode { lesson, check, records, serve };
 // What was chosen: the mode, and what it runs on.
 struct Choice {
     Mode mode = Mode::lesson;
-    FrontEnd front_end = nullptr;
+    const FrontEndChoice* front_end = nullptr;
     FrontEndOptions options;
     std::vector<std::string> program_words;
     tovek::CheckOptions check_options;
@@ -400,7 +395,11 @@ Choice choose(const Written& written) {
 // The lesson on the front end chosen; each thing said beside the screen is a line of its own,
 // so a script can tell them apart.
 int run_lesson(const Choice& choice) {
-    tovek::RunResult result = choice.front_end(choice.options);
+    const FrontEndChoice& front_end = *choice.front_end;
+    tovek::RunResult result = front_end.module
+                                  ? tovek::run_front_end_module(front_end.module, front_end.entry,
+                                                                front_end.name, choice.options)
+                                  : front_end.run(choice.options);
     std::istringstream said(result.message);
     for (std::string line; std::getline(said, line);) {
         std::cerr << "tovek: " << line << "\n";

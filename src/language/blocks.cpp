@@ -140,16 +140,16 @@ void if_next_lines(const Interpreter& state, const DecodedLine&, int number, Sur
     }
 }
 
-// In the taken branch of a block it skips to the block's end; anywhere else it is passed over.
+// In the taken branch of a block it skips to the block's end; anywhere else, or where no end
+// is found (a jump into the block may meet it with none open), it is passed over.
 void els_next_lines(const Interpreter& state, const DecodedLine&, int number, Surroundings around,
                     NextLines& next) {
-    if (around.in_taken_branch != Known::no) {
-        if (int stop = skip_stop_line(state, number)) {
-            next.passes(stop);
-            next.may_run(stop + 1);
-        }
+    const int stop = around.in_taken_branch != Known::no ? skip_stop_line(state, number) : 0;
+    if (stop != 0) {
+        next.passes(stop);
+        next.may_run(stop + 1);
     }
-    if (around.in_taken_branch != Known::yes) {
+    if (stop == 0 || around.in_taken_branch != Known::yes) {
         next.may_run(number + 1);
     }
 }

@@ -60,7 +60,7 @@ void check_call_can_be_saved(const Interpreter& state) {
     }
     // A program name with a double quote could not be read back from its text field.
     if (state.program_file.find('"') != std::string::npos ||
-        from_column(state.line_text, 7).find('"') != std::string::npos) {
+        called_program_name(state.line_text).value_or("").find('"') != std::string::npos) {
         throw Failure(error::bad_file_name);
     }
 }
@@ -126,6 +126,13 @@ void forget_program(Interpreter& state) {
 }
 } // namespace
 
+std::optional<std::string> called_program_name(std::string_view line) {
+    if (line.size() < 6) {
+        return std::nullopt;
+    }
+    return std::string(line.substr(6));
+}
+
 std::string call_stack_file_name(int depth) {
     return "TOVEK" + std::string(1, std::to_string(depth).back()) + ".STK";
 }
@@ -142,7 +149,11 @@ int execute_cal(Interpreter& state, const DecodedLine&, int) {
     state.asking_place = place_of_line(state, state.current_line);
     check_call_can_be_saved(state);
     save_caller_state(state);
-    state.program_file = without_first(state.line_text, 6);
+    std::optional<std::string> called = called_program_name(state.line_text);
+    if (!called) {
+        throw Failure(error::illegal_function_call);
+    }
+    state.program_file = *called;
     state.program_name = state.program_file;
     suspend_drill(state);
     state.record_sheet_flag = 0;
@@ -240,7 +251,7 @@ void sto_next_lines(const Interpreter&, const DecodedLine&, int, Surroundings, N
 }
 
 void check_cal(LineCheck& check) {
-    if (check.text.size() < 6) {
+    if (!called_program_name(check.text)) {
         check.say(Severity::error, "call-without-name",
                   "the '.call' line names no program from column 7: the run ends with error 5");
     }

@@ -2,10 +2,15 @@
 
 #include "language/command.hpp"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tovek {
 
+// The program a ".cal" line names: all from its seventh character on; none when the line is too
+// short to name one.
+std::optional<std::string> called_program_name(std::string_view line);
 // "TOVEK" and the last digit of the depth, ".STK": TOVEK1.STK .. TOVEK9.STK, TOVEK0.STK.
 std::string call_stack_file_name(int depth);
 // The call stack file of that depth in the run's folder for them (the current folder unless

@@ -80,25 +80,21 @@ int execute_assignment(Interpreter& state, const DecodedLine&, int number) {
 }
 
 void check_references(LineCheck& check) {
-    const std::string& line = check.text;
-    for (std::size_t open = line.find('<'); open != std::string::npos;
-         open = line.find('<', open + 1)) {
-        std::size_t close = line.find('>', open + 1);
-        if (close == std::string::npos) {
+    for (std::optional<ReferenceAt> reference;
+         (reference = next_reference(check.text, reference ? reference->closing + 1 : 0));) {
+        const int column = static_cast<int>(reference->opening) + 1;
+        if (reference->closing == std::string::npos) {
             check.say(Severity::error, "unclosed-reference",
-                      "a '<' without its '>': the run ends with error 5",
-                      static_cast<int>(open) + 1);
+                      "a '<' without its '>': the run ends with error 5", column);
             return;
         }
-        std::string name = line.substr(open + 1, close - open - 1);
-        if (!check.value_given(name)) {
+        if (!check.value_given(reference->name)) {
             check.say(Severity::error, "unknown-variable",
-                      "the variable '" + name +
+                      "the variable '" + std::string(reference->name) +
                           "' is given a value by no assignment or '.acc': the run ends with "
                           "INVALID VARIABLE NAME",
-                      static_cast<int>(open) + 1);
+                      column);
         }
-        open = close;
     }
 }
 
@@ -111,18 +107,15 @@ void check_assignment(LineCheck& check) {
     }
 }
 
-// The first reference on the line that names no variable.
+// The first reference on the line that names no variable, as substitution meets it.
 std::string unknown_variable_words(const Interpreter& state) {
     const std::string& line = state.stored_line(state.current_line);
-    for (std::size_t opening = line.find('<'); opening != std::string::npos;
-         opening = line.find('<', opening + 1)) {
-        std::size_t closing = line.find('>', opening + 1);
-        if (closing == std::string::npos) {
-            break;
-        }
-        std::string name = line.substr(opening + 1, closing - opening - 1);
-        if (!state.variable_numbers.contains(name)) {
-            return "no variable is named " + quoted(name) + " (names count letter case and blanks)";
+    for (std::optional<ReferenceAt> reference;
+         (reference = next_reference(line, reference ? reference->closing + 1 : 0)) &&
+         reference->closing != std::string::npos;) {
+        if (find_variable(state, reference->name) == 0) {
+            return "no variable is named " + quoted(reference->name) +
+                   " (names count letter case and blanks)";
         }
     }
     return "the variable's name is not valid";

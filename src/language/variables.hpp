@@ -2,6 +2,7 @@
 
 #include "language/command.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,28 @@ inline void append_value(std::string& text, const std::string& value) {
     text.append(value, 0, value.find_last_not_of(' ') + 1);
 }
 
+// A reference "<name>" of a line: where its "<" stands (from 0), where its ">" stands (npos when
+// none follows) and the name between them.
+struct ReferenceAt {
+    std::size_t opening;
+    std::size_t closing;
+    std::string_view name;
+};
+
+// The first reference whose "<" stands at or after `from`, as substitution reads them; none when
+// no "<" is left. The next one is looked for after its ">", so a name may hold a "<".
+inline std::optional<ReferenceAt> next_reference(std::string_view line, std::size_t from) {
+    std::size_t opening = line.find('<', from);
+    if (opening == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::size_t closing = line.find('>', opening + 1);
+    std::string_view name = closing == std::string_view::npos
+                                ? std::string_view()
+                                : line.substr(opening + 1, closing - opening - 1);
+    return ReferenceAt{opening, closing, name};
+}
+
 // How a walk through a line's references ended, and where the text not yet given starts.
 struct ReferenceWalk {
     enum class End { whole, unclosed, unknown_name } end;
@@ -41,18 +64,17 @@ template <typename OnText, typename OnVariable>
 ReferenceWalk walk_references(const Interpreter& state, std::string_view line, OnText&& on_text,
                               OnVariable&& on_variable) {
     std::size_t done = 0;
-    for (std::size_t opening; (opening = line.find('<', done)) != std::string_view::npos;) {
-        std::size_t closing = line.find('>', opening + 1);
-        if (closing == std::string_view::npos) {
+    for (std::optional<ReferenceAt> reference; (reference = next_reference(line, done));) {
+        if (reference->closing == std::string_view::npos) {
             return {ReferenceWalk::End::unclosed, done};
         }
-        int number = find_variable(state, line.substr(opening + 1, closing - opening - 1));
+        int number = find_variable(state, reference->name);
         if (number == 0) {
             return {ReferenceWalk::End::unknown_name, done};
         }
-        on_text(done, opening - done);
+        on_text(done, reference->opening - done);
         on_variable(number);
-        done = closing + 1;
+        done = reference->closing + 1;
     }
     on_text(done, line.size() - done);
     return {ReferenceWalk::End::whole, line.size()};

@@ -1,10 +1,13 @@
 #include "run/causes.hpp"
 
+#include "language/calls.hpp"
 #include "language/failure_words.hpp"
 #include "language/file_search.hpp"
+#include "language/variables.hpp"
 #include "machine/failure.hpp"
 #include "machine/text.hpp"
 #include "run/dispatch.hpp"
+#include "run/loader.hpp"
 
 #include <algorithm>
 #include <array>
@@ -25,7 +28,7 @@ bool program_unopened(const Interpreter& state) {
 }
 
 bool returning(const Interpreter& state) {
-    return state.line_text.starts_with(".sto");
+    return &command_of(state.line_text) == &sto_command;
 }
 
 // The line that was running, as the lesson holds it; empty while a program loads.
@@ -68,11 +71,16 @@ std::string file_not_found(const Interpreter& state) {
     return "a file was not found; " + names_tried_in_words(state);
 }
 
-// Whether a "<" on the line has no ">" after it.
+// Whether substitution would meet a "<" with no ">" after it on the line.
 bool reference_left_open(const Interpreter& state) {
-    std::string line = line_in_hand(state);
-    std::size_t opening = line.rfind('<');
-    return opening != std::string::npos && line.find('>', opening) == std::string::npos;
+    const std::string line = line_in_hand(state);
+    for (std::optional<ReferenceAt> reference;
+         (reference = next_reference(line, reference ? reference->closing + 1 : 0));) {
+        if (reference->closing == std::string::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The causes of failures as the lesson loads, by the line the loader was reading.
@@ -80,10 +88,10 @@ std::string loading_cause(const Interpreter& state, int error) {
     const std::string line = loaded_line(state);
     switch (error) {
     case error::illegal_function_call:
-        if (line.starts_with(".def")) {
+        if (defines_drill(line)) {
             return "a .define line with no drill name after it, as the lesson loads";
         }
-        if (line.starts_with(".cop")) {
+        if (copies_file(line)) {
             return "a .copy line with no file name after it, as the lesson loads";
         }
         return "";

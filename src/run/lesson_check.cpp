@@ -188,10 +188,11 @@ class LessonChecker {
             if (&command_of(store[index]) != &cal_command) {
                 continue;
             }
-            if (store[index].size() < 6) {
+            std::optional<std::string> called = called_program_name(store[index]);
+            if (!called) {
                 continue; // names no program: said by the line's own check
             }
-            std::string name = without_first(store[index], 6);
+            const std::string& name = *called;
             if (!called_.insert(name).second) {
                 continue; // checked once, however many lines call it
             }
@@ -394,7 +395,8 @@ class LessonChecker {
             int end = number;
             for (; end <= count && !reach.reached[end] && !reach.used[end]; ++end) {
                 const std::string& line = state.stored_line(end);
-                bool closes_drill = drill_holding_[end] && line == ".end";
+                bool closes_drill =
+                    drill_holding_[end] && drill_end_line(state, drill_holding_[end]) == end;
                 if (!first_said && !line.empty() && !line.starts_with(':') && !closes_drill) {
                     first_said = end;
                 }

@@ -76,6 +76,14 @@ void load_file(Interpreter& state, int channel) {
     } while (!channels.at_end(channel));
 }
 
+bool copies_file(std::string_view load_text) {
+    return load_text.starts_with(".copy");
+}
+
+bool defines_drill(std::string_view load_text) {
+    return load_text.starts_with(".define");
+}
+
 void load_line(Interpreter& state, std::string load_text) {
     const std::string as_read = load_text;
     load_text.erase(0, load_text.find_first_not_of(" \t"));
@@ -85,7 +93,7 @@ void load_line(Interpreter& state, std::string load_text) {
     if (load_text.starts_with(".if")) {
         load_text = collapse_blanks(load_text);
     }
-    if (load_text.starts_with(".copy")) {
+    if (copies_file(load_text)) {
         load_copy_file(state, load_text);
         return;
     }
@@ -102,7 +110,7 @@ void load_line(Interpreter& state, std::string load_text) {
     if (load_text.starts_with(":")) {
         state.label_table.push_back({load_text.substr(1), state.line_count()});
     }
-    if (load_text.starts_with(".define")) {
+    if (defines_drill(load_text)) {
         state.drill_table.push_back({without_first(load_text, 8), state.line_count()});
     }
 }

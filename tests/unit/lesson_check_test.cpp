@@ -51,6 +51,9 @@ TEST(LessonCheckTest, JumpsAndPerformsNameWhatIsDefined) {
          {"L.TVK:1: error: no label is named 'edn': the run ends with LABEL NAME NOT FOUND",
           "L.TVK:3: warning: no jump, call or fall-through reaches this line"}},
         {"a jump with an empty name goes on", ".goto\nbye\n", {}},
+        {"a jump with an empty name goes to the label that bears it",
+         ".got  .x\nskipped\n:\nbye\n",
+         {"L.TVK:2: warning: no jump, call or fall-through reaches this line"}},
         {"a computed jump names every label of its list",
          ".got (1) one.two\n:one\n:two\nbye\n",
          {}},
@@ -72,6 +75,10 @@ TEST(LessonCheckTest, BlocksOpenAndCloseAsTheSkipCountsThem) {
         {"an enddo after a jump in the block is where a false .if skips to",
          ".if score(1)\n.goto out\n.enddo\n:out\nbye\n",
          {}},
+        {"an else whose skip finds no end, met after a jump into the block, is passed over",
+         ".goto x\n.if score(1)\n:x\n.else\nb\n",
+         {"L.TVK:2: error: '.if' without a later '.enddo': a skip runs off the end of the lesson",
+          "L.TVK:2: warning: no jump, call or fall-through reaches this line"}},
         {"an if without enddo",
          ".if score(1)\nyes\n",
          {"L.TVK:1: error: '.if' without a later '.enddo': a skip runs off the end of the "
@@ -120,6 +127,11 @@ TEST(LessonCheckTest, DrillsHaveAnEndAndExitsAreInside) {
           "L.TVK:2: warning: no jump, call or fall-through reaches this line or the 1 after it",
           "L.TVK:3: error: '.end' outside any drill: the run ends with .end FOUND WITHOUT "
           "CORRESPONDING DEFINE"}},
+        {"any .def word is stepped over as a definition",
+         ".defaults\nhi\n",
+         {"L.TVK:1: error: '.define' without a later line that is exactly '.end': stepping over it "
+          "runs off the end of the lesson",
+          "L.TVK:2: warning: no jump, call or fall-through reaches this line"}},
         {"a define inside a drill",
          ".per     a\n.sto\n.define a\n.define b\nhi\n.end\n.end\n",
          {"L.TVK:4: error: '.define' inside the drill defined at line 3: that drill ends at "
