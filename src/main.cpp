@@ -2,6 +2,7 @@
 #include "frontends/headless/headless_front_end.hpp"
 #include "frontends/native/front_end_module.hpp"
 #include "frontends/native/key_recorder.hpp"
+#include "frontends/native/make_screen.hpp"
 #include "frontends/native/mounted_files.hpp"
 #include "frontends/native/pictures_module.hpp"
 #include "frontends/native/signals.hpp"
@@ -195,6 +196,10 @@ struct Written {
     bool check = false;
     tovek::CheckOptions check_options;
     bool records = false;
+    std::string make_screen;
+    std::string screen_mode;
+    std::string dither;
+    std::string preview;
 };
 
 // Reads the options and their values into `written`; the tool's own help and version are
@@ -271,6 +276,22 @@ Written read_command_line(int argc, char** argv) {
         ->type_name("FILE");
     app.add_flag("--records", written.records,
                  "write the records of the record sheets named after it as CSV, with a header");
+    app.add_option("--make-screen", written.make_screen,
+                   "make the screen image OUT.SCR, for .screen, of the picture (PNG, JPEG, GIF, "
+                   "BMP) or, with --mode=text, the text file named after it")
+        ->type_name("OUT.SCR");
+    app.add_option("--mode", written.screen_mode,
+                   "with --make-screen: the .mode the image is for: medg (320 x 200, 4 colours), "
+                   "higr (640 x 200, 2 colours) or text (80 x 25, a picture as half blocks)")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"medg", "higr", "text"}));
+    app.add_option("--dither", written.dither,
+                   "with --make-screen: diffusion (the default), ordered or none")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"diffusion", "ordered", "none"}));
+    app.add_option("--preview", written.preview,
+                   "with --make-screen: write to FILE.png what the lesson will show of the image")
+        ->type_name("FILE.png");
     app.footer("PROGRAM and the WORDs after it name the lesson program; without them the program\n"
                "prompt asks for it. TOVEK_PATH (or PATH) lists the directories searched for\n"
                "lessons and their files, separated by \";\". TOVEK_STATE_DIR, when set,\n"
@@ -290,7 +311,7 @@ Written read_command_line(int argc, char** argv) {
 }
 
 // What a command line does: runs a lesson, or one of the tools that run none.
-enum class Mode { lesson, check, records };
+enum class Mode { lesson, check, records, make_screen };
 
 // What was chosen: the mode, and what it runs on.
 struct Choice {
@@ -299,7 +320,32 @@ struct Choice {
     FrontEndOptions options;
     std::vector<std::string> program_words;
     tovek::CheckOptions check_options;
+    tovek::MakeScreenOptions make_screen;
 };
+
+// What --make-screen is to make, judged as choose() judges the rest.
+tovek::MakeScreenOptions chosen_make_screen(const Written& written) {
+    if (written.make_screen.empty()) {
+        if (!written.screen_mode.empty() || !written.dither.empty() || !written.preview.empty()) {
+            usage_error("--mode, --dither and --preview go with --make-screen");
+        }
+        return {};
+    }
+    if (written.check || written.records || written.screen_mode.empty() ||
+        written.program_words.size() != 1) {
+        usage_error("--make-screen wants --mode=medg, higr or text, and one picture or text file");
+    }
+    using tovek::Dither;
+    using tovek::ScreenMode;
+    return {written.make_screen,
+            written.screen_mode == "medg"   ? ScreenMode::graphics_320x200
+            : written.screen_mode == "higr" ? ScreenMode::graphics_640x200
+                                            : ScreenMode::text,
+            written.dither == "ordered" ? Dither::ordered
+            : written.dither == "none"  ? Dither::none
+                                        : Dither::diffusion,
+            written.preview, written.program_words.front()};
+}
 
 // Judges the command line as written: options that do not go together, values that do not
 // hold, and the interface there is for the run; each of them a usage error.
@@ -314,7 +360,11 @@ Choice choose(const Written& written) {
         usage_error("--check wants the lesson programs to check");
     }
     Choice choice;
-    choice.mode = written.records ? Mode::records : written.check ? Mode::check : Mode::lesson;
+    choice.make_screen = chosen_make_screen(written);
+    choice.mode = !written.make_screen.empty() ? Mode::make_screen
+                  : written.records            ? Mode::records
+                  : written.check              ? Mode::check
+                                               : Mode::lesson;
     choice.program_words = written.program_words;
     choice.check_options = written.check_options;
 
@@ -393,6 +443,8 @@ int run(const Choice& choice) {
         return tovek::run_lesson_check(choice.program_words, choice.check_options,
                                        choice.options.session.machine, files, std::cout);
     }
+    case Mode::make_screen:
+        return tovek::run_make_screen(choice.make_screen, std::cerr);
     case Mode::lesson:
         break;
     }
