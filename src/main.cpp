@@ -331,8 +331,10 @@ tovek::MakeScreenOptions chosen_make_screen(const Written& written) {
         }
         return {};
     }
-    if (written.check || written.records || written.screen_mode.empty() ||
-        written.program_words.size() != 1) {
+    if (written.check || written.records) {
+        usage_error("--make-screen goes with no --check or --records");
+    }
+    if (written.screen_mode.empty() || written.program_words.size() != 1) {
         usage_error("--make-screen wants --mode=medg, higr or text, and one picture or text file");
     }
     using tovek::Dither;

@@ -42,6 +42,7 @@ cases=(
     "2|--make-screen wants --mode=medg, higr or text, and one picture or text file|--make-screen=OUT.SCR --mode=medg"
     "2|--dither: floyd not in {diffusion,ordered,none}|--make-screen=OUT.SCR --mode=medg --dither=floyd drawn.png"
     "2|--mode, --dither and --preview go with --make-screen|--preview=p.png drawn.png"
+    "2|--make-screen goes with no --check or --records|--make-screen=OUT.SCR --mode=medg --check drawn.png"
 )
 mkdir folder
 : > err
