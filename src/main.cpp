@@ -5,6 +5,7 @@
 #include "frontends/native/build_identity.hpp"
 #include "frontends/native/front_end_module.hpp"
 #include "frontends/native/key_recorder.hpp"
+#include "frontends/native/make_screen.hpp"
 #include "frontends/native/modules.hpp"
 #include "frontends/native/mounted_files.hpp"
 #include "frontends/native/pictures_module.hpp"
@@ -200,6 +201,10 @@ struct Written {
     bool serve = false;
     tovek::classroom::ServeOptions serve_options;
     std::string serve_problem;
+    std::string make_screen;
+    std::string screen_mode;
+    std::string dither;
+    std::string preview;
 };
 
 // Reads the options and their values into `written`; the tool's own help and version are
@@ -277,6 +282,22 @@ Written read_command_line(int argc, char** argv) {
     app.add_flag("--records", written.records,
                  "write the records of the record sheets named after it as CSV, with a header");
     tovek::classroom::add_serve_options(app, written.serve, written.serve_options);
+    app.add_option("--make-screen", written.make_screen,
+                   "make the screen image OUT.SCR, for .screen, of the picture (PNG, JPEG, GIF, "
+                   "BMP) or, with --mode=text, the text file named after it")
+        ->type_name("OUT.SCR");
+    app.add_option("--mode", written.screen_mode,
+                   "with --make-screen: the .mode the image is for: medg (320 x 200, 4 colours), "
+                   "higr (640 x 200, 2 colours) or text (80 x 25, a picture as half blocks)")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"medg", "higr", "text"}));
+    app.add_option("--dither", written.dither,
+                   "with --make-screen: diffusion (the default), ordered or none")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"diffusion", "ordered", "none"}));
+    app.add_option("--preview", written.preview,
+                   "with --make-screen: write to FILE.png what the lesson will show of the image")
+        ->type_name("FILE.png");
     app.footer("PROGRAM and the WORDs after it name the lesson program; without them the program\n"
                "prompt asks for it. TOVEK_PATH (or PATH) lists the directories searched for\n"
                "lessons and their files, separated by \";\". TOVEK_STATE_DIR, when set,\n"
@@ -298,7 +319,7 @@ Written read_command_line(int argc, char** argv) {
 }
 
 // What a command line does: runs a lesson, or one of the tools that run none.
-enum class Mode { lesson, check, records, serve };
+enum class Mode { lesson, check, records, serve, make_screen };
 
 // What was chosen: the mode, and what it runs on.
 struct Choice {
@@ -308,7 +329,34 @@ struct Choice {
     std::vector<std::string> program_words;
     tovek::CheckOptions check_options;
     tovek::classroom::ServeOptions serve_options;
+    tovek::MakeScreenOptions make_screen;
 };
+
+// What --make-screen is to make, judged as choose() judges the rest.
+tovek::MakeScreenOptions chosen_make_screen(const Written& written) {
+    if (written.make_screen.empty()) {
+        if (!written.screen_mode.empty() || !written.dither.empty() || !written.preview.empty()) {
+            usage_error("--mode, --dither and --preview go with --make-screen");
+        }
+        return {};
+    }
+    if (written.check || written.records) {
+        usage_error("--make-screen goes with no --check or --records");
+    }
+    if (written.screen_mode.empty() || written.program_words.size() != 1) {
+        usage_error("--make-screen wants --mode=medg, higr or text, and one picture or text file");
+    }
+    using tovek::Dither;
+    using tovek::ScreenMode;
+    return {written.make_screen,
+            written.screen_mode == "medg"   ? ScreenMode::graphics_320x200
+            : written.screen_mode == "higr" ? ScreenMode::graphics_640x200
+                                            : ScreenMode::text,
+            written.dither == "ordered" ? Dither::ordered
+            : written.dither == "none"  ? Dither::none
+                                        : Dither::diffusion,
+            written.preview, written.program_words.front()};
+}
 
 // Judges the command line as written: options that do not go together, values that do not
 // hold, and the interface there is for the run; each of them a usage error.
@@ -329,10 +377,12 @@ Choice choose(const Written& written) {
         usage_error("--serve runs no lesson and no tool");
     }
     Choice choice;
-    choice.mode = written.serve     ? Mode::serve
-                  : written.records ? Mode::records
-                  : written.check   ? Mode::check
-                                    : Mode::lesson;
+    choice.make_screen = chosen_make_screen(written);
+    choice.mode = written.serve                  ? Mode::serve
+                  : !written.make_screen.empty() ? Mode::make_screen
+                  : written.records              ? Mode::records
+                  : written.check                ? Mode::check
+                                                 : Mode::lesson;
     choice.program_words = written.program_words;
     choice.check_options = written.check_options;
     choice.serve_options = written.serve_options;
@@ -444,6 +494,8 @@ int run(const Choice& choice) {
         return tovek::run_lesson_check(choice.program_words, choice.check_options,
                                        choice.options.session.machine, files, std::cout);
     }
+    case Mode::make_screen:
+        return tovek::run_make_screen(choice.make_screen, std::cerr);
     case Mode::lesson:
         break;
     }

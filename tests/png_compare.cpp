@@ -1,37 +1,8 @@
 // Compares two PNG pictures pixel for pixel (their decoded colours, not their bytes): exit
 // status 0 when they are the same, 1 with the first difference on standard output otherwise.
-#include <png.h>
+#include "png_read.hpp"
 
 #include <cstdio>
-#include <optional>
-#include <string>
-#include <vector>
-
-namespace {
-
-struct Picture {
-    unsigned width = 0;
-    unsigned height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-std::optional<Picture> read_picture(const char* file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file)) {
-        std::printf("--- cannot read %s: %s\n", file, image.message);
-        return std::nullopt;
-    }
-    image.format = PNG_FORMAT_RGB;
-    Picture picture{image.width, image.height, std::vector<unsigned char>(PNG_IMAGE_SIZE(image))};
-    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
-        std::printf("--- cannot read %s: %s\n", file, image.message);
-        return std::nullopt;
-    }
-    return picture;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {

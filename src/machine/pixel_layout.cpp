@@ -34,4 +34,13 @@ int pixel_at(const std::vector<uint8_t>& memory, ScreenMode mode, int x, int y) 
     return (byte >> shift) & ((1 << bits) - 1);
 }
 
+void put_pixel(std::vector<uint8_t>& memory, ScreenMode mode, int x, int y, int colour) {
+    int bits = bits_per_pixel(mode);
+    int per_byte = 8 / bits;
+    uint8_t& byte = memory[row_offset(mode, y) + x / per_byte];
+    int shift = 8 - bits * (x % per_byte + 1);
+    int mask = ((1 << bits) - 1) << shift;
+    byte = static_cast<uint8_t>((byte & ~mask) | ((colour << shift) & mask));
+}
+
 } // namespace tovek::pixel_layout

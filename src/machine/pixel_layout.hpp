@@ -23,6 +23,8 @@ int pixel_rows(ScreenMode mode);
 std::size_t row_offset(ScreenMode mode, int y);
 // The colour number (0..3 at 320 x 200, 0..1 otherwise) of the pixel at (x, y).
 int pixel_at(const std::vector<uint8_t>& memory, ScreenMode mode, int x, int y);
+// Sets the pixel at (x, y) to the colour number `colour`.
+void put_pixel(std::vector<uint8_t>& memory, ScreenMode mode, int x, int y, int colour);
 
 } // namespace pixel_layout
 } // namespace tovek

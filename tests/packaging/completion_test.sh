@@ -47,6 +47,9 @@ done << 'TABLE'
 q|quiz.tvk
 lessons/|lessons/part.tvk
 --clock=|
+--make-screen=no|notes.txt
+--make-screen=QUIZ.SCR --mode=|higr medg text
+--make-screen=QUIZ.SCR --mode=text no|notes.txt
 TABLE
 
 # Where "=" does not break words, the option stays in front of the value.

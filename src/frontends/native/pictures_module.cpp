@@ -42,4 +42,26 @@ std::optional<std::string> write_png_by_module(const std::string& file, const Pi
     return problem;
 }
 
+std::optional<std::string> encode_png_by_module(const Picture& picture, std::string& bytes) {
+    std::string reason;
+    auto encode = pictures_entry<EncodePngEntry>("tovek_encode_png", reason);
+    if (!encode) {
+        return "cannot make a PNG picture: " + reason;
+    }
+    std::optional<std::string> problem;
+    encode(&picture, &bytes, &problem);
+    return problem;
+}
+
+PictureRead read_picture_by_module(const std::string& file) {
+    std::string reason;
+    auto read = pictures_entry<ReadPictureEntry>("tovek_read_picture", reason);
+    if (!read) {
+        return {PictureRead::Kind::unreadable, {}, "pictures cannot be read: " + reason};
+    }
+    PictureRead picture;
+    read(&file, &picture);
+    return picture;
+}
+
 } // namespace tovek

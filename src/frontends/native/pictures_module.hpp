@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frontends/native/picture_file.hpp"
 #include "machine/glyphs.hpp"
 #include "machine/render.hpp"
 #include "machine/run_end.hpp"
@@ -10,9 +11,9 @@
 namespace tovek {
 
 // Pictures as a run may need them: the PC's character shapes, read from the console fonts, and
-// PNG files. Their code and its libraries (zlib, libpng) are a module of their own,
-// tovek-pictures.so, loaded the first time a run needs one of them, so that a run that draws
-// nothing loads neither.
+// PNG files; and the teachers' pictures that screen images are made of. Their code and its
+// libraries (zlib, libpng, stb_image) are a module of their own, tovek-pictures.so, loaded the
+// first time a run needs one of them, so that a run that draws nothing loads none.
 constexpr const char* pictures_module = "tovek-pictures.so";
 
 // The module's entry points: the shapes as `ConsoleGlyphs` reads them, or how that ended the
@@ -20,6 +21,10 @@ constexpr const char* pictures_module = "tovek-pictures.so";
 using ReadGlyphsEntry = void (*)(Glyphs* glyphs, std::optional<RunResult>* run_ended);
 using WritePngEntry = void (*)(const std::string* file, const Picture* picture,
                                std::optional<std::string>* problem);
+// A PNG file's bytes as `encode_png` makes them; a picture as `read_picture` reads it.
+using EncodePngEntry = void (*)(const Picture* picture, std::string* bytes,
+                                std::optional<std::string>* problem);
+using ReadPictureEntry = void (*)(const std::string* file, PictureRead* read);
 
 // The shapes for a host, read by the module the first time they are asked for. A font that
 // cannot be read ends the run as `ConsoleGlyphs` says; so does a module that cannot be loaded,
@@ -35,5 +40,10 @@ class ModuleGlyphs {
 // A `PictureWriter`: writes the picture as a PNG file by the module. A module from another
 // build ends the run (as `module_entry` says) instead of writing.
 std::optional<std::string> write_png_by_module(const std::string& file, const Picture& picture);
+
+// The module's `encode_png` and `read_picture`. A module that cannot be loaded is the problem
+// said (a picture that cannot be read); one from another build ends the run, as above.
+std::optional<std::string> encode_png_by_module(const Picture& picture, std::string& bytes);
+PictureRead read_picture_by_module(const std::string& file);
 
 } // namespace tovek

@@ -1,0 +1,67 @@
+#include "machine/shown_colours.hpp"
+
+#include "machine/pixel_layout.hpp"
+#include "machine/render.hpp"
+
+namespace tovek {
+
+namespace {
+
+// A display whose every character is solid, so that a text cell shows its foreground alone.
+class SolidCharacters : public Host {
+  public:
+    SolidCharacters() {
+        solid_.short_rows.fill(0xFF);
+        solid_.tall_rows.fill(0xFF);
+    }
+    void run_begins(const Screen&) override {}
+    std::optional<Key> wait_key(std::optional<std::chrono::milliseconds>) override {
+        return std::nullopt;
+    }
+    bool stop_requested() override { return false; }
+    void display_changed() override {}
+    const Glyphs& glyphs() override { return solid_; }
+    void run_over(RunResult&) override {}
+
+  private:
+    Glyphs solid_;
+};
+
+constexpr int text_colours = 16;
+constexpr int cell_width = 8; // of an 80-column cell in the rendered picture
+
+Rgb colour_at(const Picture& picture, int x) {
+    std::size_t at = static_cast<std::size_t>(x) * 3;
+    return {picture.rgb[at], picture.rgb[at + 1], picture.rgb[at + 2]};
+}
+
+} // namespace
+
+std::vector<Rgb> shown_colours(ScreenMode mode) {
+    SolidCharacters host;
+    Screen screen(Adapter::colour, host);
+    screen.set_screen_mode(mode);
+    std::vector<Rgb> colours;
+    if (mode == ScreenMode::text) {
+        for (int colour = 0; colour < text_colours; ++colour) {
+            screen.colour_memory()[colour * 2 + 1] = static_cast<uint8_t>(colour);
+        }
+        Picture picture = render_display(screen);
+        for (int colour = 0; colour < text_colours; ++colour) {
+            colours.push_back(colour_at(picture, colour * cell_width));
+        }
+        return colours;
+    }
+    int count = 1 << pixel_layout::bits_per_pixel(mode);
+    for (int colour = 0; colour < count; ++colour) {
+        pixel_layout::put_pixel(screen.colour_memory(), mode, colour, 0, colour);
+    }
+    Picture picture = render_display(screen);
+    int wide = picture.width / pixel_layout::pixel_columns(mode);
+    for (int colour = 0; colour < count; ++colour) {
+        colours.push_back(colour_at(picture, colour * wide));
+    }
+    return colours;
+}
+
+} // namespace tovek
