@@ -1,6 +1,7 @@
 // The page: opens a lesson pack (from the address, chosen, dropped, or the built-in tour),
-// runs its lessons in the interpreter on the canvas, and keeps what they write.
-//   index.html                               offers the three ways to open lessons
+// runs its lessons in the interpreter on the canvas, and keeps what they write; a picture
+// chosen or dropped instead is made a screen image.
+//   index.html                               offers the ways to open lessons, and pictures
 //   index.html?start=tour.tvk                runs the tour at once
 //   index.html?pack=lessons.zip&start=A.TVK  runs A.TVK of the zip beside the page
 
@@ -14,6 +15,7 @@ import {
     packFromFileList,
     tourPack,
 } from './packs.js';
+import { closePictureMaker, createPictureMaker, isPicture, offerPicture } from './pictures.js';
 import { loadWrittenFiles, saveWrittenFiles } from './saved_files.js';
 import { showWrittenFiles } from './written_list.js';
 
@@ -29,7 +31,7 @@ function byId(id) {
 
 function createPage() {
     const canvas = byId('screen');
-    return {
+    const page = {
         view: {
             lessonName: byId('lesson-name'),
             choose: byId('choose'),
@@ -63,6 +65,16 @@ function createPage() {
         folder: null,
         diagnostics: [],
     };
+    const pictureView = {
+        section: byId('picture'),
+        name: byId('picture-name'),
+        mode: byId('picture-mode'),
+        dither: byId('picture-dither'),
+        preview: byId('picture-preview'),
+        save: byId('save-picture'),
+    };
+    page.pictures = createPictureMaker(pictureView, (words) => sayProblem(page, words));
+    return page;
 }
 
 // The interpreter module, made once; every run of the page goes through it, one at a time.
@@ -244,11 +256,31 @@ async function openFromEvent(page, opening, start = null) {
         return;
     }
     sayProblem(page, '');
+    closePictureMaker(page.pictures);
     try {
         await openPack(page, await opening, start);
     } catch (problem) {
         sayProblem(page, problem.message);
     }
+}
+
+async function pictureFromEvent(page, file) {
+    if (page.running) {
+        sayProblem(page, 'A lesson is running: stop it first to make a screen image.');
+        return;
+    }
+    sayProblem(page, '');
+    try {
+        await offerPicture(page.pictures, await page.interpreter, file);
+    } catch (problem) {
+        sayProblem(page, `${file.name} cannot be read: ${problem.message}`);
+    }
+}
+
+// One picture dropped alone is for a screen image; anything else is a lesson pack.
+function droppedPicture(dataTransfer) {
+    const files = [...dataTransfer.files];
+    return files.length === 1 && isPicture(files[0]) ? files[0] : null;
 }
 
 function listenForLessons(page) {
@@ -260,6 +292,13 @@ function listenForLessons(page) {
             }
         });
     }
+    const pickPicture = byId('pick-picture');
+    pickPicture.addEventListener('change', () => {
+        if (pickPicture.files.length > 0) {
+            pictureFromEvent(page, pickPicture.files[0]);
+        }
+        pickPicture.value = ''; // the same picture chosen again is made again
+    });
     byId('take-tour').addEventListener('click', () => {
         const tour = page.interpreter.then((tovek) => tourPack(tovek.FS));
         openFromEvent(page, tour, TOUR_START);
@@ -270,7 +309,12 @@ function listenForLessons(page) {
     });
     document.addEventListener('drop', (event) => {
         event.preventDefault();
-        openFromEvent(page, packFromDrop(event.dataTransfer));
+        const picture = droppedPicture(event.dataTransfer);
+        if (picture) {
+            pictureFromEvent(page, picture);
+        } else {
+            openFromEvent(page, packFromDrop(event.dataTransfer));
+        }
     });
 }
 

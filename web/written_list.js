@@ -1,17 +1,8 @@
 // The list of files the lessons wrote, each offered for download, so that a teacher can
 // collect the record sheets. Call stack files are left out: they only carry a run's place.
 
+import { download } from './download.js';
 import { isCallStackFile } from './lesson_folder.js';
-
-function download(path, bytes) {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
-    link.download = path.split('/').pop();
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
-}
 
 export function showWrittenFiles(section, list, files) {
     const sheets = [...files].filter(([path]) => !isCallStackFile(path));
@@ -22,7 +13,9 @@ export function showWrittenFiles(section, list, files) {
             const button = document.createElement('button');
             button.type = 'button';
             button.textContent = 'Download record sheet';
-            button.addEventListener('click', () => download(path, bytes));
+            button.addEventListener('click', () =>
+                download(path.split('/').pop(), bytes, 'text/plain'),
+            );
             const name = document.createElement('span');
             name.className = 'file-name';
             name.textContent = path;

@@ -57,14 +57,21 @@ export async function waitForRunEnd(page, timeout = 20_000) {
     }));
 }
 
-// Waits until the screen's canvas holds exactly the pixels of the picture at `address` (a PNG
-// from the test's server), at the canvas's own size; a blinking cursor shows its dark half at
-// least every half second. Says how the last look differed when it never does.
-export async function waitForScreen(page, address, timeout = 10_000, same = true) {
+// Waits until the screen's canvas (or the one `canvas` selects) holds exactly the pixels of
+// the picture at `address` (a PNG from the test's server), at the canvas's own size; a
+// blinking cursor shows its dark half at least every half second. Says how the last look
+// differed when it never does.
+export async function waitForScreen(
+    page,
+    address,
+    timeout = 10_000,
+    same = true,
+    canvas = '#screen',
+) {
     const deadline = Date.now() + timeout;
     let last;
     for (;;) {
-        last = await page.evaluate(compareScreen, address);
+        last = await page.evaluate(compareScreen, address, canvas);
         if (last.same === same || Date.now() > deadline) {
             return last;
         }
@@ -73,7 +80,7 @@ export async function waitForScreen(page, address, timeout = 10_000, same = true
 }
 
 // Runs in the page.
-async function compareScreen(address) {
+async function compareScreen(address, canvas) {
     const image = new Image();
     image.src = address;
     await image.decode();
@@ -83,7 +90,7 @@ async function compareScreen(address) {
     const context = drawn.getContext('2d');
     context.drawImage(image, 0, 0);
     const want = context.getImageData(0, 0, drawn.width, drawn.height).data;
-    const screen = document.getElementById('screen');
+    const screen = document.querySelector(canvas);
     const size = `${screen.width}x${screen.height}`;
     if (screen.width !== drawn.width || screen.height !== drawn.height) {
         const why = `the screen is ${size}, the picture ${drawn.width}x${drawn.height}`;

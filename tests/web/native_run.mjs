@@ -1,5 +1,5 @@
 // The native interpreter, run headless on the same lesson files with the same keys, for what
-// the page must equal: its screenshot and the files it writes.
+// the page must equal: its screenshot and the files it writes; and its making of screen images.
 import { spawnSync } from 'node:child_process';
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -39,4 +39,18 @@ export function runNative(folder, program, keys, options = []) {
         stderr: run.stderr.toString(),
         screenshot: readFileSync(screenshot),
     };
+}
+
+// `tovek --make-screen` of the picture file with the options (--mode and the rest): the image's
+// bytes and its preview's.
+export function makeScreenNative(picture, options) {
+    const folder = mkdtempSync(join(tmpdir(), 'tovek-native-'));
+    const image = join(folder, 'IMAGE.SCR');
+    const preview = join(folder, 'preview.png');
+    const line = [`--make-screen=${image}`, `--preview=${preview}`, ...options, picture];
+    const run = spawnSync(TOVEK, line);
+    if (run.error || run.status !== 0) {
+        throw new Error(`${TOVEK} ${line.join(' ')}: ${run.error?.message ?? run.stderr}`);
+    }
+    return { image: readFileSync(image), preview: readFileSync(preview) };
 }

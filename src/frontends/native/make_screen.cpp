@@ -4,6 +4,7 @@
 #include "frontends/native/pictures_module.hpp"
 #include "frontends/native/signals.hpp"
 #include "machine/code_page.hpp"
+#include "machine/drawing_host.hpp"
 #include "machine/screen_image.hpp"
 #include "machine/screen_making.hpp"
 
@@ -27,22 +28,6 @@ void stop_when_asked() {
         throw RunEnded(RunStatus::interrupted);
     }
 }
-
-// The character shapes for the preview of a text screen, from the pictures module.
-class PreviewHost : public Host {
-  public:
-    void run_begins(const Screen&) override {}
-    std::optional<Key> wait_key(std::optional<std::chrono::milliseconds>) override {
-        return std::nullopt;
-    }
-    bool stop_requested() override { return false; }
-    void display_changed() override {}
-    const Glyphs& glyphs() override { return glyphs_.glyphs(); }
-    void run_over(RunResult&) override {}
-
-  private:
-    ModuleGlyphs glyphs_;
-};
 
 std::string text_of(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -102,7 +87,9 @@ int run_make_screen(const MakeScreenOptions& options, std::ostream& said) {
         stop_when_asked();
         std::string preview;
         if (!options.preview_file.empty()) {
-            PreviewHost host;
+            // The character shapes for the preview of a text screen, from the pictures module.
+            ModuleGlyphs glyphs;
+            DrawingHost host([&glyphs]() -> const Glyphs& { return glyphs.glyphs(); });
             refuse_if(encode_png_by_module(shown_screen(options.mode, memory, host), preview));
         }
         stop_when_asked();

@@ -1,5 +1,6 @@
 #include "frontends/web/web_front_end.hpp"
 
+#include "frontends/web/rgba_pixels.hpp"
 #include "frontends/web/web_keys.hpp"
 #include "machine/dos_file_store.hpp"
 #include "run/session.hpp"
@@ -66,13 +67,7 @@ const std::vector<uint8_t>& WebFrontEnd::picture(BlinkPhase phase) {
     Picture rgb = render_display(host_.display(), phase);
     picture_width_ = rgb.width;
     picture_height_ = rgb.height;
-    picture_.resize(rgb.rgb.size() / 3 * 4);
-    for (std::size_t from = 0, to = 0; from < rgb.rgb.size(); from += 3, to += 4) {
-        picture_[to] = rgb.rgb[from];
-        picture_[to + 1] = rgb.rgb[from + 1];
-        picture_[to + 2] = rgb.rgb[from + 2];
-        picture_[to + 3] = 255;
-    }
+    rgba_pixels(rgb, picture_);
     return picture_;
 }
 
