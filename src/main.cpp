@@ -462,6 +462,9 @@ int run_lesson(const Choice& choice) {
 // signals itself: they are held off for it, and one that came before is raised again.
 int serve_by_module(const tovek::classroom::ServeOptions& options) {
     using namespace tovek::classroom;
+    // Held off before the module is loaded: a stop while it starts waits for the server.
+    sigset_t stops = tovek::stop_signal_set();
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     const tovek::CoreTable core = tovek::core_table(tovek_build_identity);
     std::string reason;
     ServeModuleEntry serve = nullptr;
@@ -475,8 +478,6 @@ int serve_by_module(const tovek::classroom::ServeOptions& options) {
         std::cerr << "tovek: the server cannot be loaded: " << reason << "\n";
         return 2;
     }
-    sigset_t stops = tovek::stop_signal_set();
-    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     if (*tovek::stop_flag() != 0) {
         std::raise(SIGTERM);
     }

@@ -5,7 +5,7 @@
 
 namespace tovek::classroom {
 
-std::optional<ClassInfo> class_for_guess(Classroom& classroom, const httplib::Request& request,
+std::optional<ClassInfo> class_for_guess(Classroom& classroom, const Request& request,
                                          const std::string& code, bool& limited) {
     Limit guesses = limit_for(unknown_codes_per_address, client_of(request, classroom).address);
     Seconds now = now_seconds();
@@ -45,8 +45,7 @@ std::string class_page_body(const Classroom& classroom, const ClassInfo& known) 
     return body;
 }
 
-void class_page(Classroom& classroom, const httplib::Request& request,
-                httplib::Response& response) {
+void class_page(Classroom& classroom, const Request& request, Response& response) {
     bool limited = false;
     std::optional<ClassInfo> known =
         class_for_guess(classroom, request, request.matches[1], limited);
@@ -57,8 +56,8 @@ void class_page(Classroom& classroom, const httplib::Request& request,
         return reply_html(response, 404, "No such class",
                           "<p>Check the class link with your teacher.</p>\n");
     }
-    std::string pack = request.get_param_value("pack");
-    std::string start = request.get_param_value("start");
+    std::string pack = request.param("pack");
+    std::string start = request.param("start");
     if (pack.empty() || start.empty()) {
         return reply_html(response, 200, known->name, class_page_body(classroom, *known));
     }
@@ -70,7 +69,7 @@ void class_page(Classroom& classroom, const httplib::Request& request,
                                   url_encoded(start) + "&class=" + url_encoded(known->code));
 }
 
-void pack_file(Classroom& classroom, const httplib::Request& request, httplib::Response& response) {
+void pack_file(Classroom& classroom, const Request& request, Response& response) {
     bool limited = false;
     std::optional<ClassInfo> known =
         class_for_guess(classroom, request, request.matches[1], limited);
@@ -79,21 +78,20 @@ void pack_file(Classroom& classroom, const httplib::Request& request, httplib::R
     }
     std::optional<LessonPack> pack =
         known ? lesson_pack(classroom.lessons, request.matches[2]) : std::nullopt;
-    std::optional<std::string> zip = pack ? pack_as_zip(*pack) : std::nullopt;
+    std::optional<OpenFile> zip = pack ? pack_as_zip(*pack) : std::nullopt;
     if (!zip) {
         return reply_text(response, 404, "No such lesson pack.");
     }
-    response.set_content(std::move(*zip), "application/zip");
+    response.set_file(std::move(*zip), "application/zip");
 }
 } // namespace
 
-void add_class_routes(httplib::Server& server, Classroom& classroom) {
-    server.Get(R"(/c/([^/]+))",
-               [&classroom](const httplib::Request& request, httplib::Response& response) {
-                   class_page(classroom, request, response);
-               });
-    server.Get(R"(/c/([^/]+)/packs/([^/]+))",
-               [&classroom](const httplib::Request& request, httplib::Response& response) {
+void add_class_routes(Routes& routes, Classroom& classroom) {
+    routes.get(R"(/c/([^/]+))", [&classroom](const Request& request, Response& response) {
+        class_page(classroom, request, response);
+    });
+    routes.get(R"(/c/([^/]+)/packs/([^/]+))",
+               [&classroom](const Request& request, Response& response) {
                    pack_file(classroom, request, response);
                });
 }

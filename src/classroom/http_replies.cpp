@@ -25,19 +25,19 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // The last entry of the last such header: the one the proxy itself added.
-std::string last_entry(const httplib::Request& request, const char* header) {
-    std::size_t count = request.get_header_value_count(header);
-    if (count == 0) {
+std::string last_entry(const Request& request, const char* header) {
+    std::vector<std::string> values = request.header_values(header);
+    if (values.empty()) {
         return {};
     }
-    std::string value = request.get_header_value(header, count - 1);
+    const std::string& value = values.back();
     std::size_t comma = value.rfind(',');
     return std::string(
         trimmed(std::string_view(value).substr(comma == std::string::npos ? 0 : comma + 1)));
 }
 } // namespace
 
-Client client_of(const httplib::Request& request, const Classroom& classroom) {
+Client client_of(const Request& request, const Classroom& classroom) {
     Client client{normalised_address(request.remote_addr).value_or(request.remote_addr), false};
     const std::vector<std::string>& proxies = classroom.proxies;
     if (std::find(proxies.begin(), proxies.end(), client.address) == proxies.end()) {
@@ -107,32 +107,28 @@ std::string html_page(std::string_view title, std::string_view body) {
            "</h1>\n" + std::string(body) + "</body>\n</html>\n";
 }
 
-void reply_text(httplib::Response& response, int status, std::string_view text) {
+void reply_text(Response& response, int status, std::string_view text) {
     response.status = status;
     response.set_content(std::string(text) + "\n", "text/plain; charset=utf-8");
 }
 
-void reply_html(httplib::Response& response, int status, std::string_view title,
-                std::string_view body) {
+void reply_html(Response& response, int status, std::string_view title, std::string_view body) {
     response.status = status;
     response.set_content(html_page(title, body), "text/html; charset=utf-8");
 }
 
-void reply_json(httplib::Response& response, int status, std::string_view key,
-                std::string_view value) {
+void reply_json(Response& response, int status, std::string_view key, std::string_view value) {
     response.status = status;
     response.set_content(nlohmann::json{{key, value}}.dump() + "\n", "application/json");
 }
 
-void reply_see_other(httplib::Response& response, const std::string& location) {
+void reply_see_other(Response& response, const std::string& location) {
     response.status = 303;
     response.set_header("Location", location);
 }
 
-std::string cookie(const httplib::Request& request, std::string_view name) {
-    std::size_t count = request.get_header_value_count("Cookie");
-    for (std::size_t i = 0; i < count; ++i) {
-        std::string value = request.get_header_value("Cookie", i);
+std::string cookie(const Request& request, std::string_view name) {
+    for (const std::string& value : request.header_values("Cookie")) {
         std::string_view header = value;
         while (!header.empty()) {
             std::size_t end = header.find(';');

@@ -2,7 +2,7 @@
 
 #include "classroom/classroom.hpp"
 
-#include <httplib.h>
+#include "classroom/http_messages.hpp"
 
 #include <string>
 #include <string_view>
@@ -15,7 +15,7 @@ struct Client {
     std::string address;
     bool https = false;
 };
-Client client_of(const httplib::Request& request, const Classroom& classroom);
+Client client_of(const Request& request, const Classroom& classroom);
 
 Seconds now_seconds();
 
@@ -24,15 +24,13 @@ std::string url_encoded(std::string_view text);
 // A whole page: the title and the body's HTML.
 std::string html_page(std::string_view title, std::string_view body);
 
-void reply_text(httplib::Response& response, int status, std::string_view text);
-void reply_html(httplib::Response& response, int status, std::string_view title,
-                std::string_view body);
-void reply_json(httplib::Response& response, int status, std::string_view key,
-                std::string_view value);
+void reply_text(Response& response, int status, std::string_view text);
+void reply_html(Response& response, int status, std::string_view title, std::string_view body);
+void reply_json(Response& response, int status, std::string_view key, std::string_view value);
 // A redirect after a form (303), or to another page.
-void reply_see_other(httplib::Response& response, const std::string& location);
+void reply_see_other(Response& response, const std::string& location);
 
 // The value of one cookie of the request; empty when it has none.
-std::string cookie(const httplib::Request& request, std::string_view name);
+std::string cookie(const Request& request, std::string_view name);
 
 } // namespace tovek::classroom

@@ -1,20 +1,18 @@
 #include "classroom/lesson_packs.hpp"
 
+#include "classroom/folder_zips.hpp"
+
 #include <zip.h>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <memory>
 #include <set>
-#include <unistd.h>
 
 namespace tovek::classroom {
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::uintmax_t largest_pack_bytes = 64 << 20;
-
 bool ends_with_folded(std::string_view name, std::string_view ending) {
     if (name.size() < ending.size()) {
         return false;
@@ -90,74 +88,6 @@ std::vector<std::string> inside_lesson_folder(std::vector<std::string> files) {
     return files;
 }
 
-std::optional<std::string> file_bytes(const fs::path& file) {
-    int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[65536];
-    ssize_t got = 0;
-    while ((got = ::read(descriptor, buffer, sizeof buffer)) > 0 &&
-           bytes.size() <= largest_pack_bytes) {
-        bytes.append(buffer, got);
-    }
-    ::close(descriptor);
-    if (got < 0 || bytes.size() > largest_pack_bytes) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-std::optional<std::string> folder_as_zip(const LessonPack& pack) {
-    zip_error_t problem;
-    zip_error_init(&problem);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &problem);
-    zip_t* archive = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &problem) : nullptr;
-    zip_error_fini(&problem);
-    if (!archive) {
-        zip_source_free(buffer);
-        return std::nullopt;
-    }
-    zip_source_keep(buffer);           // read after the archive is closed
-    std::vector<std::string> contents; // kept until the archive is written
-    std::uintmax_t total = 0;
-    bool whole = true;
-    std::vector<std::string> files = folder_files(pack.place);
-    contents.reserve(files.size());
-    for (const std::string& path : files) {
-        std::optional<std::string> bytes = file_bytes(pack.place / path);
-        total += bytes ? bytes->size() : 0;
-        if (!bytes || total > largest_pack_bytes) {
-            whole = false;
-            break;
-        }
-        contents.push_back(std::move(*bytes));
-        zip_source_t* source =
-            zip_source_buffer(archive, contents.back().data(), contents.back().size(), 0);
-        std::string name = pack.name + "/" + path;
-        if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(source);
-            whole = false;
-            break;
-        }
-    }
-    if (!whole || files.empty() || zip_close(archive) != 0) {
-        zip_discard(archive); // still open: never closed, or its close failed
-        zip_source_free(buffer);
-        return std::nullopt;
-    }
-    std::string zipped;
-    if (zip_source_open(buffer) == 0) {
-        zip_source_seek(buffer, 0, SEEK_END);
-        zipped.resize(zip_source_tell(buffer));
-        zip_source_seek(buffer, 0, SEEK_SET);
-        zip_source_read(buffer, zipped.data(), zipped.size());
-        zip_source_close(buffer);
-    }
-    zip_source_free(buffer);
-    return zipped;
-}
 } // namespace
 
 std::vector<LessonPack> lesson_packs(const fs::path& lessons) {
@@ -204,8 +134,11 @@ std::vector<std::string> lesson_programs(const LessonPack& pack) {
     return programs;
 }
 
-std::optional<std::string> pack_as_zip(const LessonPack& pack) {
-    return pack.zip ? file_bytes(pack.place) : folder_as_zip(pack);
+std::optional<OpenFile> pack_as_zip(const LessonPack& pack) {
+    if (pack.zip) {
+        return open_regular_file(pack.place);
+    }
+    return folder_as_zip(pack.place, pack.name, folder_files(pack.place));
 }
 
 } // namespace tovek::classroom

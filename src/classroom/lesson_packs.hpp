@@ -1,5 +1,7 @@
 #pragma once
 
+#include "classroom/open_file.hpp"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,8 +27,9 @@ std::optional<LessonPack> lesson_pack(const std::filesystem::path& lessons,
 // that holds all its files, as the page takes it.
 std::vector<std::string> lesson_programs(const LessonPack& pack);
 
-// The pack as a zip, for the page: a .zip as it is; a folder's files under a folder of the
-// pack's name. Nothing when it cannot be read or is too big to send.
-std::optional<std::string> pack_as_zip(const LessonPack& pack);
+// The pack as a zip, for the page, open to be streamed: a .zip as it is; a folder's files
+// under a folder of the pack's name, zipped into a temporary file. Nothing when it cannot be
+// read.
+std::optional<OpenFile> pack_as_zip(const LessonPack& pack);
 
 } // namespace tovek::classroom

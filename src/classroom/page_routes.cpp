@@ -3,8 +3,6 @@
 #include "classroom/routes.hpp"
 
 #include <array>
-#include <fstream>
-#include <sstream>
 
 namespace tovek::classroom {
 
@@ -31,32 +29,27 @@ const char* content_type_of(std::string_view name) {
     return nullptr;
 }
 
-void page_file(const Classroom& classroom, std::string name, httplib::Response& response) {
+void page_file(const Classroom& classroom, std::string name, Response& response) {
     if (name.empty()) {
         name = "index.html";
     }
     const char* type = content_type_of(name);
-    std::filesystem::path file = classroom.web / name;
-    std::error_code failed;
     // A name of the request is a file directly in the folder, never a path or a link.
     bool servable = type && !classroom.web.empty() && name.find('/') == std::string::npos &&
-                    !name.starts_with('.') &&
-                    std::filesystem::is_regular_file(std::filesystem::symlink_status(file, failed));
-    std::ifstream in(file, std::ios::binary);
-    if (!servable || !in) {
+                    !name.starts_with('.');
+    std::optional<OpenFile> file =
+        servable ? open_regular_file(classroom.web / name) : std::nullopt;
+    if (!file) {
         return reply_text(response, 404, "No such file.");
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    response.set_content(bytes.str(), type);
+    response.set_file(std::move(*file), type);
 }
 } // namespace
 
-void add_page_routes(httplib::Server& server, Classroom& classroom) {
-    server.Get(R"(/([^/]*))",
-               [&classroom](const httplib::Request& request, httplib::Response& response) {
-                   page_file(classroom, request.matches[1], response);
-               });
+void add_page_routes(Routes& routes, Classroom& classroom) {
+    routes.get(R"(/([^/]*))", [&classroom](const Request& request, Response& response) {
+        page_file(classroom, request.matches[1], response);
+    });
 }
 
 } // namespace tovek::classroom

@@ -9,8 +9,9 @@
 namespace tovek::classroom {
 
 namespace {
-void post_record(Classroom& classroom, const httplib::Request& request,
-                 httplib::Response& response) {
+constexpr std::size_t largest_record_body = 64 * 1024;
+
+void post_record(Classroom& classroom, const Request& request, Response& response) {
     std::variant<PostedRecord, std::string> read =
         read_posted_record(request.body, classroom.read_sheet);
     if (const std::string* problem = std::get_if<std::string>(&read)) {
@@ -45,12 +46,13 @@ void post_record(Classroom& classroom, const httplib::Request& request,
 }
 } // namespace
 
-void add_record_routes(httplib::Server& server, Classroom& classroom) {
-    server.Post(R"(/api/v1/classes/([^/]+)/records)",
-                [&classroom](const httplib::Request& request, httplib::Response& response) {
+void add_record_routes(Routes& routes, Classroom& classroom) {
+    routes.post(R"(/api/v1/classes/([^/]+)/records)",
+                [&classroom](const Request& request, Response& response) {
                     post_record(classroom, request, response);
-                });
-    server.Get("/healthz", [&classroom](const httplib::Request&, httplib::Response& response) {
+                },
+                largest_record_body);
+    routes.get("/healthz", [&classroom](const Request&, Response& response) {
         try {
             classroom.store.check_answering();
             reply_text(response, 200, "ok");

@@ -2,20 +2,20 @@
 
 #include "classroom/classroom.hpp"
 
-#include <httplib.h>
+#include "classroom/http_routes.hpp"
 
 namespace tovek::classroom {
 
 // Each family of the server's routes, added to `server`; every handler is handed `classroom`.
-void add_record_routes(httplib::Server& server, Classroom& classroom);
-void add_class_routes(httplib::Server& server, Classroom& classroom);
-void add_teacher_routes(httplib::Server& server, Classroom& classroom);
-void add_page_routes(httplib::Server& server, Classroom& classroom);
+void add_record_routes(Routes& routes, Classroom& classroom);
+void add_class_routes(Routes& routes, Classroom& classroom);
+void add_teacher_routes(Routes& routes, Classroom& classroom);
+void add_page_routes(Routes& routes, Classroom& classroom);
 
 // The class of that code, or nothing; an unknown code counts as a guess from the client, and
 // `limited` says when the client's guesses are over their limit (the class is then not looked
 // up at all).
-std::optional<ClassInfo> class_for_guess(Classroom& classroom, const httplib::Request& request,
+std::optional<ClassInfo> class_for_guess(Classroom& classroom, const Request& request,
                                          const std::string& code, bool& limited);
 
 } // namespace tovek::classroom

@@ -23,7 +23,7 @@ struct SignedIn {
     SessionInfo session;
 };
 
-std::optional<SignedIn> signed_in(Classroom& classroom, const httplib::Request& request) {
+std::optional<SignedIn> signed_in(Classroom& classroom, const Request& request) {
     std::string token = cookie(request, session_cookie);
     if (token.empty()) {
         return std::nullopt;
@@ -36,20 +36,20 @@ std::optional<SignedIn> signed_in(Classroom& classroom, const httplib::Request& 
     return SignedIn{token, *session};
 }
 
-bool form_carries(const httplib::Request& request, const std::string& expected) {
-    return same_token(request.get_param_value("form_token"), expected);
+bool form_carries(const Request& request, const std::string& expected) {
+    return same_token(request.param("form_token"), expected);
 }
 
 std::string hidden_token(const std::string& token) {
     return "<input type=\"hidden\" name=\"form_token\" value=\"" + html_escaped(token) + "\">\n";
 }
 
-void no_store(httplib::Response& response) {
+void no_store(Response& response) {
     response.set_header("Cache-Control", "no-store");
 }
 
-void sign_in_page(Classroom& classroom, const httplib::Request& request,
-                  httplib::Response& response, int status, std::string_view said) {
+void sign_in_page(Classroom& classroom, const Request& request, Response& response, int status,
+                  std::string_view said) {
     std::string form_value = random_token();
     response.set_header("Set-Cookie", cookie_header(client_of(request, classroom), sign_in_cookie,
                                                     form_value, false));
@@ -62,18 +62,19 @@ void sign_in_page(Classroom& classroom, const httplib::Request& request,
     reply_html(response, status, "Sign in", body);
 }
 
-std::string class_link(const Classroom& classroom, const httplib::Request& request,
-                       const ClassInfo& known) {
-    std::string base = classroom.public_url.empty() ? "http://" + request.get_header_value("Host")
-                                                    : classroom.public_url;
+std::string class_link(const Classroom& classroom, const Request& request, const ClassInfo& known) {
+    // Behind a TLS proxy the students' browsers speak HTTPS, though the proxy speaks HTTP here.
+    std::string scheme = client_of(request, classroom).https ? "https://" : "http://";
+    std::string base =
+        classroom.public_url.empty() ? scheme + request.header("Host") : classroom.public_url;
     while (base.ends_with('/')) {
         base.pop_back();
     }
     return base + "/c/" + url_encoded(known.code);
 }
 
-void classes_page(Classroom& classroom, const httplib::Request& request,
-                  httplib::Response& response, const SignedIn& teacher) {
+void classes_page(Classroom& classroom, const Request& request, Response& response,
+                  const SignedIn& teacher) {
     std::string body = "<p>Signed in as " + html_escaped(teacher.session.teacher_name) + ".</p>\n";
     std::vector<ClassInfo> classes = classroom.store.classes_of(teacher.session.teacher_id);
     body += classes.empty() ? "<p>You have no classes yet.</p>\n" : "<ul>\n";
@@ -89,8 +90,7 @@ void classes_page(Classroom& classroom, const httplib::Request& request,
     reply_html(response, 200, "Your classes", body);
 }
 
-void teacher_home(Classroom& classroom, const httplib::Request& request,
-                  httplib::Response& response) {
+void teacher_home(Classroom& classroom, const Request& request, Response& response) {
     no_store(response);
     if (std::optional<SignedIn> teacher = signed_in(classroom, request)) {
         return classes_page(classroom, request, response, *teacher);
@@ -98,7 +98,7 @@ void teacher_home(Classroom& classroom, const httplib::Request& request,
     sign_in_page(classroom, request, response, 200, "");
 }
 
-void sign_in(Classroom& classroom, const httplib::Request& request, httplib::Response& response) {
+void sign_in(Classroom& classroom, const Request& request, Response& response) {
     no_store(response);
     if (!form_carries(request, cookie(request, sign_in_cookie))) {
         return sign_in_page(classroom, request, response, 403,
@@ -111,9 +111,8 @@ void sign_in(Classroom& classroom, const httplib::Request& request, httplib::Res
         return reply_html(response, 429, "Too many attempts",
                           "<p>Too many failed sign-ins from here; try again later.</p>\n");
     }
-    std::string password = request.get_param_value("password");
-    std::optional<TeacherLogin> login =
-        classroom.store.teacher_login(request.get_param_value("name"));
+    std::string password = request.param("password");
+    std::optional<TeacherLogin> login = classroom.store.teacher_login(request.param("name"));
     if (!login) {
         spend_a_password_check(password);
     }
@@ -127,7 +126,7 @@ void sign_in(Classroom& classroom, const httplib::Request& request, httplib::Res
     reply_see_other(response, "/teacher/");
 }
 
-void sign_out(Classroom& classroom, const httplib::Request& request, httplib::Response& response) {
+void sign_out(Classroom& classroom, const Request& request, Response& response) {
     no_store(response);
     std::optional<SignedIn> teacher = signed_in(classroom, request);
     if (!teacher) {
@@ -143,8 +142,7 @@ void sign_out(Classroom& classroom, const httplib::Request& request, httplib::Re
     reply_see_other(response, "/teacher/");
 }
 
-void class_of_teacher(Classroom& classroom, const httplib::Request& request,
-                      httplib::Response& response) {
+void class_of_teacher(Classroom& classroom, const Request& request, Response& response) {
     no_store(response);
     std::optional<SignedIn> teacher = signed_in(classroom, request);
     if (!teacher) {
@@ -168,20 +166,18 @@ void class_of_teacher(Classroom& classroom, const httplib::Request& request,
 }
 } // namespace
 
-void add_teacher_routes(httplib::Server& server, Classroom& classroom) {
-    auto route = [&classroom](
-                     void (*handle)(Classroom&, const httplib::Request&, httplib::Response&)) {
-        return [&classroom, handle](const httplib::Request& request, httplib::Response& response) {
+void add_teacher_routes(Routes& routes, Classroom& classroom) {
+    auto route = [&classroom](void (*handle)(Classroom&, const Request&, Response&)) {
+        return [&classroom, handle](const Request& request, Response& response) {
             handle(classroom, request, response);
         };
     };
-    server.Get("/teacher", [](const httplib::Request&, httplib::Response& response) {
-        reply_see_other(response, "/teacher/");
-    });
-    server.Get("/teacher/", route(teacher_home));
-    server.Post("/teacher/sign-in", route(sign_in));
-    server.Post("/teacher/sign-out", route(sign_out));
-    server.Get(R"(/teacher/classes/([^/]+))", route(class_of_teacher));
+    routes.get("/teacher",
+               [](const Request&, Response& response) { reply_see_other(response, "/teacher/"); });
+    routes.get("/teacher/", route(teacher_home));
+    routes.post("/teacher/sign-in", route(sign_in));
+    routes.post("/teacher/sign-out", route(sign_out));
+    routes.get(R"(/teacher/classes/([^/]+))", route(class_of_teacher));
 }
 
 } // namespace tovek::classroom

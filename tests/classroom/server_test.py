@@ -5,6 +5,7 @@ database in a temporary folder, driven as the page and a teacher's browser drive
     server_test.py TOVEK [GROUP]...
 """
 import base64
+import gzip
 import http.client
 import io
 import json
@@ -89,6 +90,22 @@ class Server:
             return response.status, response.headers, response.read()
         finally:
             connection.close()
+
+    def resident_kib(self):
+        with open(f"/proc/{self.process.pid}/status") as status:
+            return int(re.search(r"VmRSS:\s+(\d+) kB", status.read()).group(1))
+
+    def raw(self, data, timeout=10):
+        """What the server answers to those bytes, read until it closes the connection."""
+        with socket.create_connection(("127.0.0.1", self.port), timeout=timeout) as client:
+            answer = b""
+            try:
+                client.sendall(data)
+                while chunk := client.recv(65536):
+                    answer += chunk
+            except (ConnectionResetError, BrokenPipeError):
+                pass
+            return answer
 
     def stop(self, signal_number=signal.SIGTERM):
         self.process.send_signal(signal_number)
@@ -203,6 +220,39 @@ class RecordAnswers(ServerCase):
                 self.assertEqual(headers["X-Content-Type-Options"], "nosniff")
         answer, _, body = self.server.request("GET", "/healthz")
         self.assertEqual((answer, body), (200, b"ok\n"))
+
+    def test_bodies_it_never_takes(self):
+        self.start()
+        good = json.dumps({"id": "bounded-record-01", "pack": "algebra", "sheet": "SHEET.TXT",
+                           "record": base64.b64encode(self.one_record()).decode()}).encode()
+
+        def chunked(body, size=4096):
+            pieces = [body[i:i + size] for i in range(0, len(body), size)]
+            return b"".join(b"%x\r\n%s\r\n" % (len(piece), piece) for piece in pieces) + \
+                b"0\r\n\r\n"
+
+        def post(headers, body, path=f"/api/v1/classes/{self.code_6b}/records"):
+            return (f"POST {path} HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                    f"Connection: close\r\n{headers}\r\n").encode() + body
+
+        gzipped = gzip.compress(good)
+        # what | request | status
+        cases = [
+            ("chunked, over 64 KiB",
+             post("Transfer-Encoding: chunked\r\n", chunked(good.ljust(200 * 1024))), 413),
+            ("gzip-encoded",
+             post(f"Content-Encoding: gzip\r\nContent-Length: {len(gzipped)}\r\n", gzipped),
+             415),
+            ("a form over 8 KiB",
+             post("Content-Length: 9000\r\n", b"a" * 9000, path="/teacher/sign-in"), 413),
+            ("chunked, within 64 KiB", post("Transfer-Encoding: chunked\r\n", chunked(good)), 201),
+        ]
+        for what, request, status in cases:
+            with self.subTest(what):
+                answer = self.server.raw(request)
+                self.assertTrue(answer.startswith(b"HTTP/1.1 %d" % status), answer[:200])
+        with sqlite3.connect(os.path.join(self.data, "classroom.sqlite3")) as database:
+            self.assertEqual(database.execute("SELECT count(*) FROM records").fetchone()[0], 1)
 
     def test_a_database_that_does_not_answer_is_a_503(self):
         self.start()
@@ -385,6 +435,10 @@ class Limits(ServerCase):
         status, headers, _ = sign_in("10.0.0.2", PASSWORD)
         self.assertEqual(status, 303)
         self.assertIn("Secure", headers["Set-Cookie"])  # the proxy said https
+        body = server.request("GET", "/teacher/", headers={
+            "Cookie": headers["Set-Cookie"].split(";")[0], "Host": "lessons.example",
+            "X-Forwarded-For": "10.0.0.2", "X-Forwarded-Proto": "https"})[2]
+        self.assertIn(f"https://lessons.example/c/{self.code_6b}".encode(), body)
 
     def test_forwarded_addresses_are_not_believed_without_a_named_proxy(self):
         server = self.start()
@@ -455,6 +509,36 @@ class Packs(ServerCase):
             with self.subTest(path):
                 self.assertEqual(server.request("GET", path)[0], 404)
 
+    def test_a_large_pack_is_streamed(self):
+        with zipfile.ZipFile(os.path.join(self.lessons, "large.zip"), "w") as pack:
+            pack.writestr("large/big.bin", os.urandom(20 << 20))
+        with open(os.path.join(self.lessons, "large.zip"), "rb") as file:
+            expected = file.read()
+        server = self.start()
+        server.request("GET", f"/c/{self.code_6b}/packs/geometry.zip")  # its code read once
+        before = server.resident_kib()
+        highest = [before]
+        done = threading.Event()
+
+        def watch():
+            while not done.wait(0.02):
+                highest[0] = max(highest[0], server.resident_kib())
+
+        watcher = threading.Thread(target=watch)
+        watcher.start()
+        connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=30)
+        connection.request("GET", f"/c/{self.code_6b}/packs/large.zip")
+        response = connection.getresponse()
+        received = b""
+        while chunk := response.read(1 << 20):
+            received += chunk
+            time.sleep(0.01)  # a client slower than the disk
+        connection.close()
+        done.set()
+        watcher.join()
+        self.assertEqual((response.status, received == expected), (200, True))
+        self.assertLess(highest[0] - before, 2 * 1024)  # of 20 MiB
+
     def test_the_page_is_served_from_its_folder_only(self):
         web = os.path.join(self.folder.name, "web")
         os.makedirs(web)
@@ -489,6 +573,40 @@ class Stopping(ServerCase):
         self.assertNotIn(b"ok", answer)  # never taken as a request
         client.close()
         self.assertEqual(server.request("GET", "/healthz")[0], 200)
+
+    def test_headers_over_16_kib_are_refused_and_not_kept(self):
+        server = self.start()
+        lines = b"".join(b"X-Filler-%06d: %s\r\n" % (n, b"f" * 80) for n in range(40000))
+        request = b"GET /healthz HTTP/1.1\r\nHost: x\r\n" + lines + b"\r\n"
+        server.raw(request[:64 * 1024])  # the code of a refusal read from the disk once
+        before = server.resident_kib()
+        answer = server.raw(request)
+        self.assertTrue(answer == b"" or answer.startswith(b"HTTP/1.1 431"), answer[:200])
+        self.assertLess(server.resident_kib() - before, 1024)  # of 3.8 MB sent
+        self.assertEqual(server.request("GET", "/healthz")[0], 200)
+
+    def test_a_client_that_trickles_is_cut_off_at_the_deadline(self):
+        server = self.start()
+        request = b"POST /teacher/sign-in HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n"
+        client = socket.create_connection(("127.0.0.1", server.port))
+        client.settimeout(1)
+        started = time.monotonic()
+        closed = None
+        for byte in request[:12]:  # one byte a second, never a whole request
+            try:
+                client.sendall(bytes([byte]))
+                if client.recv(1024) == b"":
+                    closed = time.monotonic() - started
+                    break
+            except socket.timeout:
+                continue
+            except OSError:
+                closed = time.monotonic() - started
+                break
+        client.close()
+        self.assertIsNotNone(closed)
+        self.assertGreater(closed, 4)
+        self.assertLess(closed, 5 + 2)
 
     def test_sigterm_answers_the_requests_under_way_and_exits_0(self):
         server = self.start()
