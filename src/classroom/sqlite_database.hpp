@@ -20,6 +20,8 @@ class SqliteDatabase {
 
     // Runs statements that take no parameters (pragmas, a migration's script).
     void run_script(const char* sql);
+    // How long a statement waits for another connection's lock before it fails.
+    void wait_when_busy(int milliseconds);
     sqlite3* handle() { return database_; }
     [[noreturn]] void fail(const char* doing);
 
@@ -41,6 +43,10 @@ class SqliteStatement {
     SqliteStatement& bind_blob(std::string_view bytes);
     // The next row (true) or the end (false).
     bool step();
+    // As `step`, but a lock that another connection holds and that SQLite answers at once
+    // without waiting for gives `busy` (the statement reset) instead of a failure.
+    enum Step { row, end, busy };
+    Step step_or_busy();
     // Runs a statement that gives no rows; the number of rows it changed.
     int run();
     int64_t integer(int column);

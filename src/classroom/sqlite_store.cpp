@@ -6,39 +6,74 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace tovek::classroom {
 
 namespace {
 
-void apply_migrations(SqliteDatabase& database, const std::filesystem::path& file) {
+// A connection waits this long for another's write before the database counts as not answering.
+constexpr int busy_wait_ms = 5000;
+
+int64_t schema_version(SqliteDatabase& database) {
     SqliteStatement version(database, "PRAGMA user_version");
     version.step();
-    int64_t at = version.integer(0);
-    version.reset();
-    std::span<const char* const> migrations = sqlite_migrations();
-    if (at > static_cast<int64_t>(migrations.size())) {
+    return version.integer(0);
+}
+
+void refuse_newer(int64_t at, const std::filesystem::path& file) {
+    std::size_t known = sqlite_migrations().size();
+    if (at > static_cast<int64_t>(known)) {
         throw ServeFailure(file.string() + " has schema " + std::to_string(at) +
-                           ", newer than this tovek's " + std::to_string(migrations.size()) +
+                           ", newer than this tovek's " + std::to_string(known) +
                            ": run the tovek that wrote it");
-    }
-    for (std::size_t next = at; next < migrations.size(); ++next) {
-        SqliteTransaction transaction(database);
-        database.run_script(migrations[next]);
-        // A pragma takes no parameters; the number is ours, not a request's.
-        database.run_script(("PRAGMA user_version = " + std::to_string(next + 1)).c_str());
-        transaction.commit();
     }
 }
 
-// The connection, set up and of the current schema before any statement is prepared on it.
+// A commit returns once the write-ahead log is on the disk; readers see one moment's data
+// without holding off a writer. Two connections switching to it at once would each wait for
+// the other, so SQLite answers one busy without waiting: that one asks again after a pause.
+void write_ahead(SqliteDatabase& database, const std::filesystem::path& file) {
+    SqliteStatement mode(database, "PRAGMA journal_mode = WAL");
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(busy_wait_ms);
+    SqliteStatement::Step step = mode.step_or_busy();
+    while (step == SqliteStatement::busy && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        step = mode.step_or_busy();
+    }
+    std::string got = step == SqliteStatement::row ? "journal mode " + mode.text(0) : "busy";
+    if (got != "journal mode wal") {
+        throw ServeFailure(file.string() + " cannot be written ahead (" + got + ")");
+    }
+    database.run_script("PRAGMA synchronous = FULL");
+}
+
+// The version is read within the transaction, so that of two first starts on one folder the
+// second finds the schema the first made.
+void apply_migrations(SqliteDatabase& database, const std::filesystem::path& file) {
+    SqliteTransaction transaction(database);
+    int64_t at = schema_version(database);
+    refuse_newer(at, file);
+    std::span<const char* const> migrations = sqlite_migrations();
+    for (std::size_t next = at; next < migrations.size(); ++next) {
+        database.run_script(migrations[next]);
+    }
+    // A pragma takes no parameters; the number is ours, not a request's.
+    database.run_script(("PRAGMA user_version = " + std::to_string(migrations.size())).c_str());
+    transaction.commit();
+}
+
+// The connection, set up and of the current schema before any statement is prepared on it. A
+// database of a newer schema is refused before anything in it is changed.
 struct MigratedDatabase : SqliteDatabase {
     explicit MigratedDatabase(const std::filesystem::path& file) : SqliteDatabase(file.string()) {
-        // A commit returns once the write-ahead log is on the disk.
-        run_script("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
-                   "PRAGMA foreign_keys = ON; PRAGMA busy_timeout = 5000;");
+        wait_when_busy(busy_wait_ms);
+        run_script("PRAGMA foreign_keys = ON");
+        refuse_newer(schema_version(*this), file);
+        write_ahead(*this, file);
         apply_migrations(*this, file);
     }
 };
@@ -352,14 +387,17 @@ std::filesystem::path sqlite_store_file(const std::filesystem::path& folder) {
 
 std::unique_ptr<Store> open_sqlite_store(const std::filesystem::path& folder) {
     std::error_code failed;
-    std::filesystem::create_directories(folder, failed);
+    bool made = std::filesystem::create_directories(folder, failed);
     if (failed) {
         throw ServeFailure("cannot make the data folder " + folder.string() + ": " +
                            failed.message());
     }
-    // The teachers' password hashes are in it: for the server's user alone.
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, failed);
+    // The teachers' password hashes are in it: for the server's user alone. A folder that was
+    // there keeps the mode its owner gave it.
+    if (made) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, failed);
+    }
     try {
         return std::make_unique<SqliteStore>(sqlite_store_file(folder));
     } catch (const StoreUnavailable& problem) {

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <future>
+#include <latch>
 #include <sqlite3.h>
 
 namespace tovek::classroom {
@@ -161,24 +164,75 @@ TEST_P(StoreTest, WhatIsStoredIsThereWhenOpenedAgain) {
     EXPECT_NO_THROW(store->check_answering());
 }
 
+TEST_P(StoreTest, StoresOpenedAtOnceOnANewFolderBothStart) {
+    for (int round = 0; round < 20; ++round) {
+        TemporaryFolder fresh;
+        std::latch ready(2);
+        auto open = [&] {
+            ready.arrive_and_wait();
+            return GetParam().open(fresh.path / "data");
+        };
+        std::future<std::unique_ptr<Store>> other = std::async(std::launch::async, open);
+        std::unique_ptr<Store> one = open();
+        std::unique_ptr<Store> two = other.get();
+        EXPECT_TRUE(one->add_teacher("ann", "hash"));
+        EXPECT_FALSE(two->add_teacher("ann", "hash"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, testing::ValuesIn(stores),
                          [](const auto& info) { return info.param.name; });
 
 // SQLite's own: the schema's version is the database's user_version.
-TEST(SqliteStore, ADatabaseOfANewerSchemaIsRefused) {
+TEST(SqliteStore, ADatabaseOfANewerSchemaIsRefusedUnchanged) {
     TemporaryFolder folder;
     open_sqlite_store(folder.path).reset();
+    std::filesystem::path file = sqlite_store_file(folder.path);
     sqlite3* database = nullptr;
-    ASSERT_EQ(sqlite3_open(sqlite_store_file(folder.path).c_str(), &database), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(database, "PRAGMA user_version = 999", nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(database, "PRAGMA journal_mode = DELETE; PRAGMA user_version = 999",
+                           nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(database);
+    auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string before = bytes();
     try {
         open_sqlite_store(folder.path);
         FAIL() << "a database of schema 999 was opened";
     } catch (const ServeFailure& refused) {
         EXPECT_NE(std::string(refused.what()).find("schema 999"), std::string::npos)
             << refused.what();
+    }
+    EXPECT_EQ(bytes(), before);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+}
+
+// The folder holds password hashes: made for its owner alone, but one that was there is left as
+// it was.
+TEST(SqliteStore, TheDataFolderIsMadeForItsOwnerAlone) {
+    using std::filesystem::perms;
+    struct Case {
+        std::string what;
+        std::optional<perms> there; // the folder's mode before, or no folder
+        perms after;
+    };
+    const Case cases[] = {
+        {"made", std::nullopt, perms::owner_all},
+        {"there", perms::owner_all | perms::group_read | perms::group_exec,
+         perms::owner_all | perms::group_read | perms::group_exec},
+    };
+    for (const Case& one : cases) {
+        TemporaryFolder top;
+        std::filesystem::path data = top.path / "data";
+        if (one.there) {
+            std::filesystem::create_directory(data);
+            std::filesystem::permissions(data, *one.there);
+        }
+        open_sqlite_store(data).reset();
+        EXPECT_EQ(std::filesystem::status(data).permissions(), one.after) << one.what;
     }
 }
 
