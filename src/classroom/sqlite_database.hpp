@@ -60,10 +60,12 @@ class SqliteStatement {
     int bound_ = 0;
 };
 
-// BEGIN IMMEDIATE ... COMMIT, rolled back when left without `commit`.
+// BEGIN ... COMMIT, rolled back when left without `commit`. One that writes takes the write
+// lock at once (IMMEDIATE); one that reads sees one moment's data and holds off no writer.
 class SqliteTransaction {
   public:
-    explicit SqliteTransaction(SqliteDatabase& database);
+    enum Kind { writing, reading };
+    explicit SqliteTransaction(SqliteDatabase& database, Kind kind = writing);
     ~SqliteTransaction();
     SqliteTransaction(const SqliteTransaction&) = delete;
     SqliteTransaction& operator=(const SqliteTransaction&) = delete;

@@ -222,7 +222,8 @@ class SqliteStore final : public Store {
 
     void for_each_sheet(const std::function<void(const SheetContents&)>& visit) override {
         std::lock_guard lock(mutex_);
-        SqliteTransaction transaction(database_); // one moment's sheets, whole
+        // One moment's sheets, whole, while posts go on being stored.
+        SqliteTransaction transaction(database_, SqliteTransaction::reading);
         Reading reading(all_records_);
         SheetContents sheet;
         int64_t sheet_id = -1;
@@ -266,8 +267,12 @@ class SqliteStore final : public Store {
         return !limit_events_.step() || limit_events_.integer(0) < limit.limit;
     }
 
+    // Posts need a write, so a database that reads but cannot begin one is not answering.
+    // Asked briefly, and the write is never made.
     void check_answering() override {
         std::lock_guard lock(mutex_);
+        BriefWait brief(database_);
+        SqliteTransaction probe(database_);
         Reading reading(answering_);
         answering_.step();
     }
@@ -286,6 +291,15 @@ class SqliteStore final : public Store {
         explicit Reading(SqliteStatement& statement) : statement(statement) {}
         ~Reading() { statement.reset(); }
         SqliteStatement& statement;
+    };
+
+    // A shorter wait for the lock while it lives.
+    struct BriefWait {
+        explicit BriefWait(SqliteDatabase& database) : database(database) {
+            database.wait_when_busy(1000);
+        }
+        ~BriefWait() { database.wait_when_busy(busy_wait_ms); }
+        SqliteDatabase& database;
     };
 
     // The longest window of any limit, and then some.

@@ -90,6 +90,8 @@ class Store {
     // Stores the record unless its ID was stored before or the posts under `posts` are over
     // their limit (the post is counted either way).
     virtual RecordOutcome add_record(const NewRecord& record, const Limit& posts, Seconds now) = 0;
+    // The sheets of one moment, by class code and pack, and within those in the order each
+    // sheet was first received; records go on being stored meanwhile.
     virtual void for_each_sheet(const std::function<void(const SheetContents&)>& visit) = 0;
     virtual std::vector<SheetSummary> sheets_of(int64_t class_id) = 0;
 
@@ -98,7 +100,7 @@ class Store {
     // Whether the limit's key is within its limit, counting nothing.
     virtual bool within_limit(const Limit& limit, Seconds now) = 0;
 
-    // Throws StoreUnavailable unless the database answers.
+    // Throws StoreUnavailable unless the database answers and could take a write now.
     virtual void check_answering() = 0;
     // Forgets sessions idle longer than `idle` and windows of limits long past.
     virtual void tidy(Seconds now, Seconds idle) = 0;

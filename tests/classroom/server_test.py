@@ -211,10 +211,13 @@ class RecordAnswers(ServerCase):
                                   isolation_level=None)
         blocker.execute("BEGIN EXCLUSIVE")
         try:
+            # While no write can be made, the check says so: a post would fail.
+            self.assertEqual(self.server.request("GET", "/healthz")[0], 503)
             self.assertEqual(self.post(record, "blocked-record-01"), 503)
         finally:
             blocker.execute("ROLLBACK")
             blocker.close()
+        self.assertEqual(self.server.request("GET", "/healthz")[0::2], (200, b"ok\n"))
         self.assertEqual(self.post(record, "blocked-record-01"), 201)
 
 
@@ -237,6 +240,38 @@ class Export(ServerCase):
         found = sorted(os.path.relpath(os.path.join(top, name), out)
                        for top, _, files in os.walk(out) for name in files)
         self.assertEqual(len(found), 2, found)
+
+
+    def test_posts_are_stored_while_an_export_is_written(self):
+        self.start()
+        record = self.one_record()
+        for sheet in ["A.TXT", "B.TXT"]:
+            self.assertEqual(self.post(record, f"export-record-0{sheet[0]}", sheet=sheet), 201)
+        # The export writes into pipes; while this test has not read B.TXT, it is writing.
+        out = os.path.join(self.folder.name, "export")
+        held = os.path.join(out, self.code_6b, "algebra")
+        os.makedirs(held)
+        read = {}
+
+        def reader(sheet):
+            def read_all():
+                with open(os.path.join(held, sheet), "rb") as pipe:
+                    read[sheet] = pipe.read()
+            os.mkfifo(os.path.join(held, sheet))
+            return threading.Thread(target=read_all, daemon=True)
+
+        readers = [reader("A.TXT"), reader("B.TXT")]
+        export = subprocess.Popen([TOVEK, "--serve", f"--data={self.data}",
+                                   f"--export-sheets={out}"], stderr=subprocess.PIPE)
+        self.addCleanup(export.kill)
+        readers[0].start()
+        readers[0].join(30)
+        self.assertEqual(read.get("A.TXT"), record)
+        self.assertEqual(self.post(record, "posted-during-the-export", sheet="C.TXT"), 201)
+        readers[1].start()
+        readers[1].join(30)
+        self.assertEqual(read.get("B.TXT"), record)
+        self.assertEqual(export.wait(30), 0, export.stderr.read())
 
 
 class Teachers(ServerCase):
