@@ -37,6 +37,9 @@ void post_record(Classroom& classroom, const httplib::Request& request,
         return reply_json(response, 201, "stored", posted.id);
     case RecordOutcome::stored_before:
         return reply_json(response, 200, "stored", posted.id);
+    case RecordOutcome::sheets_clash:
+        return reply_json(response, 400, "error",
+                          "the sheet's name is a folder of another sheet's, or the reverse");
     case RecordOutcome::too_many:
         break;
     }

@@ -195,6 +195,9 @@ class SqliteStore final : public Store {
         if (exists(record_known_.bind(record.record_id))) {
             return RecordOutcome::stored_before;
         }
+        if (exists(sheets_clash_.bind(record.class_id).bind(record.pack).bind(record.sheet_key))) {
+            return RecordOutcome::sheets_clash;
+        }
         bool within = count(posts, now);
         if (within) {
             insert_sheet_.bind(record.class_id)
@@ -369,6 +372,10 @@ class SqliteStore final : public Store {
                                   "VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING"};
     SqliteStatement sheet_id_{
         database_, "SELECT id FROM sheets WHERE class_id = ? AND pack = ? AND sheet_key = ?"};
+    // instr(a, b) = 1: b begins a.
+    SqliteStatement sheets_clash_{
+        database_, "SELECT 1 FROM sheets WHERE class_id = ?1 AND pack = ?2 AND "
+                   "(instr(sheet_key, ?3 || '/') = 1 OR instr(?3, sheet_key || '/') = 1)"};
     SqliteStatement insert_record_{database_, "INSERT INTO records (record_id, sheet_id, bytes, "
                                               "lesson, received) VALUES (?, ?, ?, ?, ?)"};
     SqliteStatement all_records_{

@@ -36,6 +36,14 @@ TEST(SheetNames, MadePathsUnderThePacksFolder) {
         {"sheet\x7f.txt", std::nullopt},
         {std::string("she\0et", 6), std::nullopt},
         {std::string(256, 'a'), std::nullopt},
+        {"x:y:z.txt", std::nullopt},
+        {"marks\\a:b.txt", std::nullopt},
+        {"1:sheet.txt", std::nullopt},
+        {"sheet?.txt", std::nullopt},
+        {"sheet*.txt", std::nullopt},
+        {"<sheet>.txt", std::nullopt},
+        {"a|b.txt", std::nullopt},
+        {"\"sheet\".txt", std::nullopt},
     };
     for (const SheetNameCase& one : cases) {
         EXPECT_EQ(sheet_path(one.name), one.path) << "'" << one.name << "'";

@@ -242,6 +242,58 @@ class Export(ServerCase):
         self.assertEqual(len(found), 2, found)
 
 
+    def test_sheets_are_files_and_folders_as_a_native_run_makes_them(self):
+        self.start()
+        record = self.one_record()
+        # what | (sheet, answer)... | the files exported
+        cases = [
+            ("a sheet where another's folder is",
+             [("records\\SHEET.TXT", 201), ("RECORDS", 400)], ["records/SHEET.TXT"]),
+            ("a folder where another sheet is",
+             [("records", 201), ("Records\\sheet.txt", 400), ("records\\a\\B.TXT", 400)],
+             ["records"]),
+            ("folders in the letter case first received",
+             [("records\\A.TXT", 201), ("RECORDS\\B.TXT", 201), ("Records\\Deep\\C.TXT", 201),
+              ("records\\DEEP\\D.TXT", 201), ("c:\\E.TXT", 201), ("C:F.TXT", 201)],
+             ["c/E.TXT", "c/F.TXT", "records/A.TXT", "records/B.TXT", "records/Deep/C.TXT",
+              "records/Deep/D.TXT"]),
+        ]
+        codes = []
+        for number, (what, posts, _) in enumerate(cases):
+            code = self.admin(f"--add-class=Case {number}", "--teacher=ann").stdout
+            codes.append(code.decode().strip())
+            for sheet, status in posts:
+                with self.subTest(what, sheet=sheet):
+                    self.assertEqual(self.post(record, f"layout-record-{number}-{sheet}"
+                                               .replace("\\", "-").replace(".", "-")
+                                               .replace(":", "-"), code=codes[-1], sheet=sheet),
+                                     status)
+        out = self.export()
+        for code, (what, _, files) in zip(codes, cases):
+            with self.subTest(what):
+                top = os.path.join(out, code, "algebra")
+                found = sorted(os.path.relpath(os.path.join(folder, name), top)
+                               for folder, _, names in os.walk(top) for name in names)
+                self.assertEqual(found, files)
+
+    def test_a_sheet_that_cannot_be_written_is_named_and_the_others_written(self):
+        self.start()
+        record = self.one_record()
+        for code, sheet in [(self.code_6b, "records\\SHEET.TXT"), (self.code_6b, "Z.TXT"),
+                            (self.code_7a, "A.TXT")]:
+            self.assertEqual(self.post(record, f"written-record-{code}-{sheet[0]}", code=code,
+                                       sheet=sheet), 201)
+        out = os.path.join(self.folder.name, "export")
+        os.makedirs(os.path.join(out, self.code_6b, "algebra"))
+        with open(os.path.join(out, self.code_6b, "algebra", "records"), "wb"):
+            pass  # a file where the sheet's folder would be
+        done = self.admin(f"--export-sheets={out}", check=False)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(os.path.join("records", "SHEET.TXT").encode(), done.stderr)
+        for code, sheet in [(self.code_6b, "Z.TXT"), (self.code_7a, "A.TXT")]:
+            with open(os.path.join(out, code, "algebra", sheet), "rb") as file:
+                self.assertEqual(file.read(), record)
+
     def test_posts_are_stored_while_an_export_is_written(self):
         self.start()
         record = self.one_record()

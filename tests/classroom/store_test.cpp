@@ -125,6 +125,37 @@ TEST_P(StoreTest, ARecordIsStoredOnceByItsIdAndSheetsKeepTheirFirstName) {
     EXPECT_EQ(summary[1].records, 2);
 }
 
+TEST_P(StoreTest, ASheetIsNoFolderOfAnotherOfItsClassAndPack) {
+    ASSERT_EQ(store->add_record(record("id-0", "RECORDS/SHEET.TXT", "0"), generous, 1),
+              RecordOutcome::stored);
+    ASSERT_EQ(store->add_class("7A", "bob", "CODE7A"), AddClassOutcome::added);
+    int64_t seven_a = store->class_by_code("CODE7A")->id;
+    struct Case {
+        std::string sheet_key;
+        std::string pack;
+        int64_t class_id;
+        RecordOutcome outcome;
+    };
+    const Case cases[] = {
+        {"RECORDS", "algebra", six_b.id, RecordOutcome::sheets_clash},
+        {"RECORDS/SHEET.TXT/MORE.TXT", "algebra", six_b.id, RecordOutcome::sheets_clash},
+        {"RECORDS/SHEET.TXT", "algebra", six_b.id, RecordOutcome::stored},
+        {"RECORDS/SHEET.TX", "algebra", six_b.id, RecordOutcome::stored},
+        {"RECORD", "algebra", six_b.id, RecordOutcome::stored},
+        {"RECORDS/OTHER.TXT", "algebra", six_b.id, RecordOutcome::stored},
+        {"RECORDS", "geometry", six_b.id, RecordOutcome::stored},
+        {"RECORDS", "algebra", seven_a, RecordOutcome::stored},
+    };
+    int next = 0;
+    for (const Case& one : cases) {
+        NewRecord posted = record("id-" + std::to_string(++next), one.sheet_key, "r");
+        posted.pack = one.pack;
+        posted.class_id = one.class_id;
+        EXPECT_EQ(store->add_record(posted, generous, 1), one.outcome)
+            << one.sheet_key << " in " << one.pack;
+    }
+}
+
 TEST_P(StoreTest, RecordsBeyondTheirLimitAreNotStored) {
     Limit two{"posts:6b", 2, 60};
     EXPECT_EQ(store->add_record(record("id-1", "S", "1"), two, 100), RecordOutcome::stored);
