@@ -19,9 +19,11 @@ void post_record(Classroom& classroom, const httplib::Request& request,
     PostedRecord& posted = std::get<PostedRecord>(read);
     std::optional<ClassInfo> known = classroom.store.class_by_code(request.matches[1]);
     if (!known) {
-        Client client = client_of(request, classroom);
-        bool within = classroom.store.count_event(
-            limit_for(unknown_codes_per_address, client.address), now_seconds());
+        // A guess is counted, but over the limit nothing is written.
+        Limit guesses = limit_for(unknown_codes_per_address, client_of(request, classroom).address);
+        Seconds now = now_seconds();
+        bool within =
+            classroom.store.within_limit(guesses, now) && classroom.store.count_event(guesses, now);
         return within ? reply_json(response, 404, "error", "no such class")
                       : reply_json(response, 429, "error", "too many unknown classes");
     }

@@ -264,6 +264,13 @@ class SqliteStore final : public Store {
         return within;
     }
 
+    void take_back_event(const Limit& limit, Seconds now) override {
+        std::lock_guard lock(mutex_);
+        SqliteTransaction transaction(database_);
+        take_back_event_.bind(limit.key).bind(now - limit.window).run();
+        transaction.commit();
+    }
+
     bool within_limit(const Limit& limit, Seconds now) override {
         std::lock_guard lock(mutex_);
         Reading reading(limit_events_.bind(limit.key).bind(now - limit.window));
@@ -393,6 +400,9 @@ class SqliteStore final : public Store {
                    "events = CASE WHEN window_start <= ? THEN 1 ELSE events + 1 END, "
                    "window_start = CASE WHEN window_start <= ? THEN ? ELSE window_start END "
                    "RETURNING events"};
+    SqliteStatement take_back_event_{
+        database_,
+        "UPDATE limits SET events = events - 1 WHERE key = ? AND window_start > ? AND events > 0"};
     SqliteStatement limit_events_{database_,
                                   "SELECT events FROM limits WHERE key = ? AND window_start > ?"};
     SqliteStatement answering_{database_, "SELECT count(*) FROM sqlite_schema"};

@@ -100,6 +100,9 @@ class Store {
 
     // Counts one event under the limit's key; true while the count is within the limit.
     virtual bool count_event(const Limit& limit, Seconds now) = 0;
+    // Takes back one event counted under the limit's key in its window (one that proved to be
+    // no guess).
+    virtual void take_back_event(const Limit& limit, Seconds now) = 0;
     // Whether the limit's key is within its limit, counting nothing.
     virtual bool within_limit(const Limit& limit, Seconds now) = 0;
 

@@ -473,6 +473,57 @@ class Limits(ServerCase):
         self.assertEqual(status, 303)
         self.assertIn("Secure", headers["Set-Cookie"])  # the proxy said https
 
+    def sign_in_from(self, server, address, password="wrong"):
+        """A sign-in as the proxy forwards it, its form fetched: to be sent when called."""
+        cookie, token = self.sign_in_form(server)
+        fields = urllib.parse.urlencode({"name": "ann", "password": password,
+                                         "form_token": token})
+        headers = {"Content-Type": "application/x-www-form-urlencoded", "Cookie": cookie,
+                   "X-Forwarded-For": address}
+        return lambda: server.request("POST", "/teacher/sign-in", fields, headers)
+
+    def test_failed_sign_ins_sent_at_once_are_limited_all_the_same(self):
+        server = self.start("--behind-proxy=127.0.0.1")
+        sign_ins = [self.sign_in_from(server, "10.0.0.1") for _ in range(40)]
+        gate = threading.Barrier(len(sign_ins))
+        statuses = []
+
+        def send(sign_in):
+            gate.wait()
+            statuses.append(sign_in()[0])
+        threads = [threading.Thread(target=send, args=(sign_in,)) for sign_in in sign_ins]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join(60)
+        self.assertLessEqual(statuses.count(403), 10, statuses)
+        self.assertEqual(statuses.count(403) + statuses.count(429), 40, statuses)
+
+    def test_guesses_over_their_limit_write_nothing(self):
+        server = self.start("--behind-proxy=127.0.0.1")
+        record = self.one_record()
+        for n in range(100):
+            self.assertEqual(self.post(record, f"guessed-record-{n:04}", code=f"GUESS{n:04}"), 404)
+        for n in range(10):
+            self.assertEqual(self.sign_in_from(server, "10.0.0.1")()[0], 403)
+        # While no write can be made, requests over their limit are answered all the same.
+        blocker = sqlite3.connect(os.path.join(self.data, "classroom.sqlite3"),
+                                  isolation_level=None)
+        blocker.execute("BEGIN EXCLUSIVE")
+        try:
+            cases = [
+                ("a post to an unknown class",
+                 lambda: self.post(record, "guessed-record-more", code="GUESSMORE")),
+                ("a class page", lambda: server.request("GET", "/c/GUESSMORE")[0]),
+                ("a sign-in", lambda: self.sign_in_from(server, "10.0.0.1", PASSWORD)()[0]),
+            ]
+            for what, request in cases:
+                with self.subTest(what):
+                    self.assertEqual(request(), 429)
+        finally:
+            blocker.execute("ROLLBACK")
+            blocker.close()
+
     def test_forwarded_addresses_are_not_believed_without_a_named_proxy(self):
         server = self.start()
         for n in range(100):

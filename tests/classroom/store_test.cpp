@@ -185,6 +185,24 @@ TEST_P(StoreTest, LimitsCountInWindowsOfTheirOwnKey) {
     EXPECT_TRUE(store->within_limit(three, 162)); // tidied away: nothing counted
 }
 
+TEST_P(StoreTest, AnEventTakenBackCountsNoMore) {
+    Limit two{"sign-in:10.0.0.3", 2, 60};
+    EXPECT_TRUE(store->count_event(two, 100));
+    EXPECT_TRUE(store->count_event(two, 101));
+    store->take_back_event(two, 102);
+    EXPECT_TRUE(store->within_limit(two, 102));
+    EXPECT_TRUE(store->count_event(two, 102));
+    EXPECT_FALSE(store->count_event(two, 103));
+    // Never below none: a window begins anew with two events to go.
+    Limit fresh{"sign-in:10.0.0.4", 2, 60};
+    EXPECT_TRUE(store->count_event(fresh, 100));
+    store->take_back_event(fresh, 101);
+    store->take_back_event(fresh, 101);
+    EXPECT_TRUE(store->count_event(fresh, 102));
+    EXPECT_TRUE(store->count_event(fresh, 103));
+    EXPECT_FALSE(store->count_event(fresh, 104));
+}
+
 TEST_P(StoreTest, WhatIsStoredIsThereWhenOpenedAgain) {
     ASSERT_EQ(store->add_record(record("id-1", "S", "kept"), generous, 1), RecordOutcome::stored);
     store.reset();
