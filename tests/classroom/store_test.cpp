@@ -34,7 +34,7 @@ const StoreFactory stores[] = {
     {"sqlite", [](const std::filesystem::path& folder) { return open_sqlite_store(folder); }},
 };
 
-class StoreTest : public testing::TestWithParam<StoreFactory> {
+class ClassroomStore : public testing::TestWithParam<StoreFactory> {
   protected:
     void SetUp() override {
         store = GetParam().open(folder.path);
@@ -54,7 +54,7 @@ class StoreTest : public testing::TestWithParam<StoreFactory> {
     const Limit generous{"posts:1", 1000, 60};
 };
 
-TEST_P(StoreTest, TeachersAreOneANameAndAResetEndsTheirSessions) {
+TEST_P(ClassroomStore, TeachersAreOneANameAndAResetEndsTheirSessions) {
     EXPECT_FALSE(store->add_teacher("ann", "other"));
     EXPECT_EQ(store->teacher_login("ann").value().password_hash, "hash-a");
     EXPECT_FALSE(store->teacher_login("nobody"));
@@ -70,7 +70,7 @@ TEST_P(StoreTest, TeachersAreOneANameAndAResetEndsTheirSessions) {
     EXPECT_EQ(store->session("s-bob", 101, 3600).value().teacher_name, "bob");
 }
 
-TEST_P(StoreTest, SessionsEndWhenIdleTooLongOrEnded) {
+TEST_P(ClassroomStore, SessionsEndWhenIdleTooLongOrEnded) {
     int64_t ann = store->teacher_login("ann")->teacher_id;
     store->add_session("kept", ann, 1000);
     store->add_session("idle", ann, 1000);
@@ -84,7 +84,7 @@ TEST_P(StoreTest, SessionsEndWhenIdleTooLongOrEnded) {
     EXPECT_FALSE(store->session("never", 1001, 3600));
 }
 
-TEST_P(StoreTest, ClassesAreATeachersOwn) {
+TEST_P(ClassroomStore, ClassesAreATeachersOwn) {
     EXPECT_EQ(store->add_class("6B", "ann", "OTHER"), AddClassOutcome::name_taken);
     EXPECT_EQ(store->add_class("6B", "bob", "CODEBOB"), AddClassOutcome::added);
     EXPECT_EQ(store->add_class("7A", "bob", "CODE6B"), AddClassOutcome::code_taken);
@@ -96,7 +96,7 @@ TEST_P(StoreTest, ClassesAreATeachersOwn) {
     EXPECT_FALSE(store->class_by_code("code6b")); // a code is as it was made
 }
 
-TEST_P(StoreTest, ARecordIsStoredOnceByItsIdAndSheetsKeepTheirFirstName) {
+TEST_P(ClassroomStore, ARecordIsStoredOnceByItsIdAndSheetsKeepTheirFirstName) {
     EXPECT_EQ(store->add_record(record("id-1", "SHEET.TXT", "one"), generous, 1),
               RecordOutcome::stored);
     NewRecord again = record("id-1", "OTHER.TXT", "changed");
@@ -125,7 +125,7 @@ TEST_P(StoreTest, ARecordIsStoredOnceByItsIdAndSheetsKeepTheirFirstName) {
     EXPECT_EQ(summary[1].records, 2);
 }
 
-TEST_P(StoreTest, ASheetIsNoFolderOfAnotherOfItsClassAndPack) {
+TEST_P(ClassroomStore, ASheetIsNoFolderOfAnotherOfItsClassAndPack) {
     ASSERT_EQ(store->add_record(record("id-0", "RECORDS/SHEET.TXT", "0"), generous, 1),
               RecordOutcome::stored);
     ASSERT_EQ(store->add_class("7A", "bob", "CODE7A"), AddClassOutcome::added);
@@ -156,7 +156,7 @@ TEST_P(StoreTest, ASheetIsNoFolderOfAnotherOfItsClassAndPack) {
     }
 }
 
-TEST_P(StoreTest, RecordsBeyondTheirLimitAreNotStored) {
+TEST_P(ClassroomStore, RecordsBeyondTheirLimitAreNotStored) {
     Limit two{"posts:6b", 2, 60};
     EXPECT_EQ(store->add_record(record("id-1", "S", "1"), two, 100), RecordOutcome::stored);
     EXPECT_EQ(store->add_record(record("id-2", "S", "2"), two, 110), RecordOutcome::stored);
@@ -168,7 +168,7 @@ TEST_P(StoreTest, RecordsBeyondTheirLimitAreNotStored) {
     EXPECT_EQ(bytes, "123");
 }
 
-TEST_P(StoreTest, LimitsCountInWindowsOfTheirOwnKey) {
+TEST_P(ClassroomStore, LimitsCountInWindowsOfTheirOwnKey) {
     Limit three{"sign-in:10.0.0.1", 3, 60};
     Limit other{"sign-in:10.0.0.2", 3, 60};
     for (int event = 1; event <= 3; ++event) {
@@ -185,7 +185,7 @@ TEST_P(StoreTest, LimitsCountInWindowsOfTheirOwnKey) {
     EXPECT_TRUE(store->within_limit(three, 162)); // tidied away: nothing counted
 }
 
-TEST_P(StoreTest, AnEventTakenBackCountsNoMore) {
+TEST_P(ClassroomStore, AnEventTakenBackCountsNoMore) {
     Limit two{"sign-in:10.0.0.3", 2, 60};
     EXPECT_TRUE(store->count_event(two, 100));
     EXPECT_TRUE(store->count_event(two, 101));
@@ -203,7 +203,7 @@ TEST_P(StoreTest, AnEventTakenBackCountsNoMore) {
     EXPECT_FALSE(store->count_event(fresh, 104));
 }
 
-TEST_P(StoreTest, WhatIsStoredIsThereWhenOpenedAgain) {
+TEST_P(ClassroomStore, WhatIsStoredIsThereWhenOpenedAgain) {
     ASSERT_EQ(store->add_record(record("id-1", "S", "kept"), generous, 1), RecordOutcome::stored);
     store.reset();
     store = GetParam().open(folder.path);
@@ -213,7 +213,7 @@ TEST_P(StoreTest, WhatIsStoredIsThereWhenOpenedAgain) {
     EXPECT_NO_THROW(store->check_answering());
 }
 
-TEST_P(StoreTest, StoresOpenedAtOnceOnANewFolderBothStart) {
+TEST_P(ClassroomStore, StoresOpenedAtOnceOnANewFolderBothStart) {
     for (int round = 0; round < 20; ++round) {
         TemporaryFolder fresh;
         std::latch ready(2);
@@ -229,11 +229,11 @@ TEST_P(StoreTest, StoresOpenedAtOnceOnANewFolderBothStart) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, testing::ValuesIn(stores),
+INSTANTIATE_TEST_SUITE_P(Stores, ClassroomStore, testing::ValuesIn(stores),
                          [](const auto& info) { return info.param.name; });
 
 // SQLite's own: the schema's version is the database's user_version.
-TEST(SqliteStore, ADatabaseOfANewerSchemaIsRefusedUnchanged) {
+TEST(ClassroomSqliteStore, ADatabaseOfANewerSchemaIsRefusedUnchanged) {
     TemporaryFolder folder;
     open_sqlite_store(folder.path).reset();
     std::filesystem::path file = sqlite_store_file(folder.path);
@@ -261,7 +261,7 @@ TEST(SqliteStore, ADatabaseOfANewerSchemaIsRefusedUnchanged) {
 
 // The folder holds password hashes: made for its owner alone, but one that was there is left as
 // it was.
-TEST(SqliteStore, TheDataFolderIsMadeForItsOwnerAlone) {
+TEST(ClassroomSqliteStore, TheDataFolderIsMadeForItsOwnerAlone) {
     using std::filesystem::perms;
     struct Case {
         std::string what;
