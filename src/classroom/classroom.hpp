@@ -4,12 +4,18 @@
 #include "classroom/store.hpp"
 
 #include <filesystem>
+#include <semaphore>
 #include <string>
 #include <vector>
 
 namespace tovek::classroom {
 
-// What every route of the server is handed: the store and what the command line settled.
+// Each check of a password takes 64 MiB and a core for a while: a crowd of sign-ins waits its
+// turn, and past a short wait is turned away, rather than using up the server's memory.
+constexpr std::ptrdiff_t password_checks_at_once = 4;
+
+// What every route of the server is handed: the store, what the command line settled, and what
+// the requests share.
 struct Classroom {
     Store& store;
     RecordSheetReader read_sheet = nullptr;
@@ -17,6 +23,7 @@ struct Classroom {
     std::filesystem::path web;     // the page's files; empty: not found
     std::string public_url;        // empty: from the request's Host
     std::vector<std::string> proxies;
+    std::counting_semaphore<password_checks_at_once> password_checks{password_checks_at_once};
 };
 
 // How much is allowed before a request is answered 429.

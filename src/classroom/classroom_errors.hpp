@@ -5,11 +5,9 @@
 namespace tovek::classroom {
 
 // A command that cannot do what it was asked (a name taken, a folder that cannot be written):
-// said as one line on standard error, and the command ends with `status`.
+// said as one line on standard error, and the command ends with status 1.
 struct ServeFailure : std::runtime_error {
-    ServeFailure(const std::string& what, int exit_status = 1)
-        : std::runtime_error(what), status(exit_status) {}
-    int status;
+    using std::runtime_error::runtime_error;
 };
 
 // The database did not answer in time or could not write; a request is answered 503.

@@ -4,6 +4,7 @@
 #include "classroom/sheet_names.hpp"
 
 #include <fstream>
+#include <map>
 #include <ostream>
 
 namespace tovek::classroom {
@@ -15,34 +16,70 @@ bool is_one_folder(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-std::filesystem::path sheet_file(const std::filesystem::path& out_folder,
-                                 const SheetContents& sheet) {
+// DOS finds a folder whatever the letter case it is named in, so in a native run a folder keeps
+// the spelling of the first sheet that made it; so it does here, within each CODE/PACK.
+class FolderSpellings {
+  public:
+    // The sheet's path with each of its folders spelled as first made.
+    std::string spelled(const SheetContents& sheet, const std::string& path) {
+        std::string key = sheet.class_code + '\0' + sheet.pack + '\0';
+        std::string folders;
+        std::size_t start = 0;
+        for (std::size_t end = 0; (end = path.find('/', start)) != std::string::npos;
+             start = end + 1) {
+            key += sheet_key(path.substr(start, end - start)) + '/';
+            folders = first_.try_emplace(key, folders + path.substr(start, end + 1 - start))
+                          .first->second;
+        }
+        return folders + path.substr(start);
+    }
+
+  private:
+    std::map<std::string, std::string> first_; // by CODE, PACK and the folders' key
+};
+
+// Writes one sheet; what kept it from being written, or nothing.
+std::optional<std::string> write_sheet(const std::filesystem::path& out_folder,
+                                       FolderSpellings& folders, const SheetContents& sheet) {
     std::optional<std::string> path = sheet_path(sheet.sheet_name);
     if (!path || !is_one_folder(sheet.class_code) || !is_one_folder(sheet.pack)) {
-        throw ServeFailure("a record sheet's name would leave the export: " + sheet.class_code +
-                           "/" + sheet.pack + "/" + sheet.sheet_name);
+        return "a record sheet's name would leave the export: " + sheet.class_code + "/" +
+               sheet.pack + "/" + sheet.sheet_name;
     }
-    return out_folder / sheet.class_code / sheet.pack / *path;
+    std::filesystem::path file =
+        out_folder / sheet.class_code / sheet.pack / folders.spelled(sheet, *path);
+    std::error_code failed;
+    std::filesystem::create_directories(file.parent_path(), failed);
+    if (failed) {
+        return "cannot write " + file.string() + ": " + failed.message();
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(sheet.bytes.data(), static_cast<std::streamsize>(sheet.bytes.size()));
+    out.close();
+    if (!out) {
+        return "cannot write " + file.string();
+    }
+    return std::nullopt;
 }
 } // namespace
 
 void export_sheets(Store& store, const std::filesystem::path& out_folder, std::ostream& said) {
+    FolderSpellings folders;
     int written = 0;
+    int not_written = 0;
     store.for_each_sheet([&](const SheetContents& sheet) {
-        std::filesystem::path file = sheet_file(out_folder, sheet);
-        std::error_code failed;
-        std::filesystem::create_directories(file.parent_path(), failed);
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(sheet.bytes.data(), static_cast<std::streamsize>(sheet.bytes.size()));
-        out.close();
-        if (failed || !out) {
-            throw ServeFailure("cannot write " + file.string() +
-                               (failed ? ": " + failed.message() : ""));
+        if (std::optional<std::string> problem = write_sheet(out_folder, folders, sheet)) {
+            said << "tovek: " << *problem << "\n";
+            ++not_written;
+        } else {
+            ++written;
         }
-        ++written;
     });
     said << "tovek: " << written << " record sheet(s) written under " << out_folder.string()
          << "\n";
+    if (not_written > 0) {
+        throw ServeFailure(std::to_string(not_written) + " record sheet(s) not written");
+    }
 }
 
 } // namespace tovek::classroom

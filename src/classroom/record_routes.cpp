@@ -20,9 +20,11 @@ void post_record(Classroom& classroom, const Request& request, Response& respons
     PostedRecord& posted = std::get<PostedRecord>(read);
     std::optional<ClassInfo> known = classroom.store.class_by_code(request.matches[1]);
     if (!known) {
-        Client client = client_of(request, classroom);
-        bool within = classroom.store.count_event(
-            limit_for(unknown_codes_per_address, client.address), now_seconds());
+        // A guess is counted, but over the limit nothing is written.
+        Limit guesses = limit_for(unknown_codes_per_address, client_of(request, classroom).address);
+        Seconds now = now_seconds();
+        bool within =
+            classroom.store.within_limit(guesses, now) && classroom.store.count_event(guesses, now);
         return within ? reply_json(response, 404, "error", "no such class")
                       : reply_json(response, 429, "error", "too many unknown classes");
     }
@@ -38,6 +40,9 @@ void post_record(Classroom& classroom, const Request& request, Response& respons
         return reply_json(response, 201, "stored", posted.id);
     case RecordOutcome::stored_before:
         return reply_json(response, 200, "stored", posted.id);
+    case RecordOutcome::sheets_clash:
+        return reply_json(response, 400, "error",
+                          "the sheet's name is a folder of another sheet's, or the reverse");
     case RecordOutcome::too_many:
         break;
     }

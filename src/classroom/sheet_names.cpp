@@ -25,6 +25,10 @@ std::optional<std::string> sheet_path(std::string_view name) {
         path = std::string(name.substr(0, 1)) + "/";
         name.remove_prefix(2);
     }
+    // No DOS file name holds these, so no run could have written such a sheet.
+    if (name.find_first_of(":<>|?*\"") != std::string_view::npos) {
+        return std::nullopt;
+    }
     std::size_t folder_end = path.size();
     while (!name.empty()) {
         std::size_t end = name.find_first_of("\\/");

@@ -8,7 +8,8 @@ namespace tovek::classroom {
 
 // A record sheet's name as a lesson gave it in ".resp", made a path under its pack's folder:
 // "\" as "/", a drive "A:" as a folder "A", a leading "\" and empty or "." parts dropped.
-// Nothing when the name is not one: empty, with a control character, or leaving the folder.
+// Nothing when the name is not one DOS could give: empty, with a control character, a ":" after
+// the drive or one of <>|?*", or leaving the folder.
 std::optional<std::string> sheet_path(std::string_view name);
 
 // The name by which sheets are told apart, from its path: two names that DOS takes as one

@@ -26,6 +26,10 @@ void SqliteDatabase::run_script(const char* sql) {
     }
 }
 
+void SqliteDatabase::wait_when_busy(int milliseconds) {
+    sqlite3_busy_timeout(database_, milliseconds);
+}
+
 void SqliteDatabase::fail(const char* doing) {
     throw StoreUnavailable(std::string("the database failed ") + doing + ": " +
                            sqlite3_errmsg(database_));
@@ -67,14 +71,25 @@ SqliteStatement& SqliteStatement::bind_blob(std::string_view bytes) {
 }
 
 bool SqliteStatement::step() {
+    Step result = step_or_busy();
+    if (result == busy) {
+        database_.fail("running a statement");
+    }
+    return result == row;
+}
+
+SqliteStatement::Step SqliteStatement::step_or_busy() {
     int result = sqlite3_step(statement_);
     if (result == SQLITE_ROW) {
-        return true;
+        return row;
     }
     if (result == SQLITE_DONE) {
-        return false;
+        return end;
     }
     sqlite3_reset(statement_);
+    if ((result & 0xff) == SQLITE_BUSY) {
+        return busy;
+    }
     database_.fail("running a statement");
 }
 
@@ -102,8 +117,8 @@ void SqliteStatement::reset() {
     bound_ = 0;
 }
 
-SqliteTransaction::SqliteTransaction(SqliteDatabase& database) : database_(database) {
-    database_.run_script("BEGIN IMMEDIATE");
+SqliteTransaction::SqliteTransaction(SqliteDatabase& database, Kind kind) : database_(database) {
+    database_.run_script(kind == writing ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
 }
 
 SqliteTransaction::~SqliteTransaction() {

@@ -20,6 +20,8 @@ class SqliteDatabase {
 
     // Runs statements that take no parameters (pragmas, a migration's script).
     void run_script(const char* sql);
+    // How long a statement waits for another connection's lock before it fails.
+    void wait_when_busy(int milliseconds);
     sqlite3* handle() { return database_; }
     [[noreturn]] void fail(const char* doing);
 
@@ -41,6 +43,10 @@ class SqliteStatement {
     SqliteStatement& bind_blob(std::string_view bytes);
     // The next row (true) or the end (false).
     bool step();
+    // As `step`, but a lock that another connection holds and that SQLite answers at once
+    // without waiting for gives `busy` (the statement reset) instead of a failure.
+    enum Step { row, end, busy };
+    Step step_or_busy();
     // Runs a statement that gives no rows; the number of rows it changed.
     int run();
     int64_t integer(int column);
@@ -54,10 +60,12 @@ class SqliteStatement {
     int bound_ = 0;
 };
 
-// BEGIN IMMEDIATE ... COMMIT, rolled back when left without `commit`.
+// BEGIN ... COMMIT, rolled back when left without `commit`. One that writes takes the write
+// lock at once (IMMEDIATE); one that reads sees one moment's data and holds off no writer.
 class SqliteTransaction {
   public:
-    explicit SqliteTransaction(SqliteDatabase& database);
+    enum Kind { writing, reading };
+    explicit SqliteTransaction(SqliteDatabase& database, Kind kind = writing);
     ~SqliteTransaction();
     SqliteTransaction(const SqliteTransaction&) = delete;
     SqliteTransaction& operator=(const SqliteTransaction&) = delete;

@@ -6,39 +6,74 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace tovek::classroom {
 
 namespace {
 
-void apply_migrations(SqliteDatabase& database, const std::filesystem::path& file) {
+// A connection waits this long for another's write before the database counts as not answering.
+constexpr int busy_wait_ms = 5000;
+
+int64_t schema_version(SqliteDatabase& database) {
     SqliteStatement version(database, "PRAGMA user_version");
     version.step();
-    int64_t at = version.integer(0);
-    version.reset();
-    std::span<const char* const> migrations = sqlite_migrations();
-    if (at > static_cast<int64_t>(migrations.size())) {
+    return version.integer(0);
+}
+
+void refuse_newer(int64_t at, const std::filesystem::path& file) {
+    std::size_t known = sqlite_migrations().size();
+    if (at > static_cast<int64_t>(known)) {
         throw ServeFailure(file.string() + " has schema " + std::to_string(at) +
-                           ", newer than this tovek's " + std::to_string(migrations.size()) +
+                           ", newer than this tovek's " + std::to_string(known) +
                            ": run the tovek that wrote it");
-    }
-    for (std::size_t next = at; next < migrations.size(); ++next) {
-        SqliteTransaction transaction(database);
-        database.run_script(migrations[next]);
-        // A pragma takes no parameters; the number is ours, not a request's.
-        database.run_script(("PRAGMA user_version = " + std::to_string(next + 1)).c_str());
-        transaction.commit();
     }
 }
 
-// The connection, set up and of the current schema before any statement is prepared on it.
+// A commit returns once the write-ahead log is on the disk; readers see one moment's data
+// without holding off a writer. Two connections switching to it at once would each wait for
+// the other, so SQLite answers one busy without waiting: that one asks again after a pause.
+void write_ahead(SqliteDatabase& database, const std::filesystem::path& file) {
+    SqliteStatement mode(database, "PRAGMA journal_mode = WAL");
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(busy_wait_ms);
+    SqliteStatement::Step step = mode.step_or_busy();
+    while (step == SqliteStatement::busy && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        step = mode.step_or_busy();
+    }
+    std::string got = step == SqliteStatement::row ? "journal mode " + mode.text(0) : "busy";
+    if (got != "journal mode wal") {
+        throw ServeFailure(file.string() + " cannot be written ahead (" + got + ")");
+    }
+    database.run_script("PRAGMA synchronous = FULL");
+}
+
+// The version is read within the transaction, so that of two first starts on one folder the
+// second finds the schema the first made.
+void apply_migrations(SqliteDatabase& database, const std::filesystem::path& file) {
+    SqliteTransaction transaction(database);
+    int64_t at = schema_version(database);
+    refuse_newer(at, file);
+    std::span<const char* const> migrations = sqlite_migrations();
+    for (std::size_t next = at; next < migrations.size(); ++next) {
+        database.run_script(migrations[next]);
+    }
+    // A pragma takes no parameters; the number is ours, not a request's.
+    database.run_script(("PRAGMA user_version = " + std::to_string(migrations.size())).c_str());
+    transaction.commit();
+}
+
+// The connection, set up and of the current schema before any statement is prepared on it. A
+// database of a newer schema is refused before anything in it is changed.
 struct MigratedDatabase : SqliteDatabase {
     explicit MigratedDatabase(const std::filesystem::path& file) : SqliteDatabase(file.string()) {
-        // A commit returns once the write-ahead log is on the disk.
-        run_script("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
-                   "PRAGMA foreign_keys = ON; PRAGMA busy_timeout = 5000;");
+        wait_when_busy(busy_wait_ms);
+        run_script("PRAGMA foreign_keys = ON");
+        refuse_newer(schema_version(*this), file);
+        write_ahead(*this, file);
         apply_migrations(*this, file);
     }
 };
@@ -160,6 +195,9 @@ class SqliteStore final : public Store {
         if (exists(record_known_.bind(record.record_id))) {
             return RecordOutcome::stored_before;
         }
+        if (exists(sheets_clash_.bind(record.class_id).bind(record.pack).bind(record.sheet_key))) {
+            return RecordOutcome::sheets_clash;
+        }
         bool within = count(posts, now);
         if (within) {
             insert_sheet_.bind(record.class_id)
@@ -187,7 +225,8 @@ class SqliteStore final : public Store {
 
     void for_each_sheet(const std::function<void(const SheetContents&)>& visit) override {
         std::lock_guard lock(mutex_);
-        SqliteTransaction transaction(database_); // one moment's sheets, whole
+        // One moment's sheets, whole, while posts go on being stored.
+        SqliteTransaction transaction(database_, SqliteTransaction::reading);
         Reading reading(all_records_);
         SheetContents sheet;
         int64_t sheet_id = -1;
@@ -225,14 +264,25 @@ class SqliteStore final : public Store {
         return within;
     }
 
+    void take_back_event(const Limit& limit, Seconds now) override {
+        std::lock_guard lock(mutex_);
+        SqliteTransaction transaction(database_);
+        take_back_event_.bind(limit.key).bind(now - limit.window).run();
+        transaction.commit();
+    }
+
     bool within_limit(const Limit& limit, Seconds now) override {
         std::lock_guard lock(mutex_);
         Reading reading(limit_events_.bind(limit.key).bind(now - limit.window));
         return !limit_events_.step() || limit_events_.integer(0) < limit.limit;
     }
 
+    // Posts need a write, so a database that reads but cannot begin one is not answering.
+    // Asked briefly, and the write is never made.
     void check_answering() override {
         std::lock_guard lock(mutex_);
+        BriefWait brief(database_);
+        SqliteTransaction probe(database_);
         Reading reading(answering_);
         answering_.step();
     }
@@ -251,6 +301,15 @@ class SqliteStore final : public Store {
         explicit Reading(SqliteStatement& statement) : statement(statement) {}
         ~Reading() { statement.reset(); }
         SqliteStatement& statement;
+    };
+
+    // A shorter wait for the lock while it lives.
+    struct BriefWait {
+        explicit BriefWait(SqliteDatabase& database) : database(database) {
+            database.wait_when_busy(1000);
+        }
+        ~BriefWait() { database.wait_when_busy(busy_wait_ms); }
+        SqliteDatabase& database;
     };
 
     // The longest window of any limit, and then some.
@@ -320,6 +379,10 @@ class SqliteStore final : public Store {
                                   "VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING"};
     SqliteStatement sheet_id_{
         database_, "SELECT id FROM sheets WHERE class_id = ? AND pack = ? AND sheet_key = ?"};
+    // instr(a, b) = 1: b begins a.
+    SqliteStatement sheets_clash_{
+        database_, "SELECT 1 FROM sheets WHERE class_id = ?1 AND pack = ?2 AND "
+                   "(instr(sheet_key, ?3 || '/') = 1 OR instr(?3, sheet_key || '/') = 1)"};
     SqliteStatement insert_record_{database_, "INSERT INTO records (record_id, sheet_id, bytes, "
                                               "lesson, received) VALUES (?, ?, ?, ?, ?)"};
     SqliteStatement all_records_{
@@ -337,6 +400,9 @@ class SqliteStore final : public Store {
                    "events = CASE WHEN window_start <= ? THEN 1 ELSE events + 1 END, "
                    "window_start = CASE WHEN window_start <= ? THEN ? ELSE window_start END "
                    "RETURNING events"};
+    SqliteStatement take_back_event_{
+        database_,
+        "UPDATE limits SET events = events - 1 WHERE key = ? AND window_start > ? AND events > 0"};
     SqliteStatement limit_events_{database_,
                                   "SELECT events FROM limits WHERE key = ? AND window_start > ?"};
     SqliteStatement answering_{database_, "SELECT count(*) FROM sqlite_schema"};
@@ -352,14 +418,17 @@ std::filesystem::path sqlite_store_file(const std::filesystem::path& folder) {
 
 std::unique_ptr<Store> open_sqlite_store(const std::filesystem::path& folder) {
     std::error_code failed;
-    std::filesystem::create_directories(folder, failed);
+    bool made = std::filesystem::create_directories(folder, failed);
     if (failed) {
         throw ServeFailure("cannot make the data folder " + folder.string() + ": " +
                            failed.message());
     }
-    // The teachers' password hashes are in it: for the server's user alone.
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, failed);
+    // The teachers' password hashes are in it: for the server's user alone. A folder that was
+    // there keeps the mode its owner gave it.
+    if (made) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, failed);
+    }
     try {
         return std::make_unique<SqliteStore>(sqlite_store_file(folder));
     } catch (const StoreUnavailable& problem) {

@@ -40,7 +40,7 @@ struct Limit {
 struct NewRecord {
     int64_t class_id = 0;
     std::string pack;
-    std::string sheet_key;  // the sheet's name as compared
+    std::string sheet_key;  // the sheet's name as compared: its folders and file, "/" between
     std::string sheet_name; // as the lesson gave it; the first one received is kept
     std::string record_id;  // unique in the whole database
     std::string bytes;
@@ -48,7 +48,9 @@ struct NewRecord {
     Seconds received = 0;
 };
 
-enum class RecordOutcome { stored, stored_before, too_many };
+// `sheets_clash`: the sheet's path is a folder of another sheet's of the class and pack, or
+// another's is a folder of its: no run in one shared folder could have written both.
+enum class RecordOutcome { stored, stored_before, sheets_clash, too_many };
 
 // One record sheet with its records in the order they were received.
 struct SheetContents {
@@ -87,18 +89,24 @@ class Store {
                                                Seconds idle) = 0;
     virtual void end_session(const std::string& token_hash) = 0;
 
-    // Stores the record unless its ID was stored before or the posts under `posts` are over
-    // their limit (the post is counted either way).
+    // Stores the record unless its ID was stored before, its sheet clashes with another, or the
+    // posts under `posts` are over their limit. A post is counted under `posts` unless its ID
+    // was stored before or its sheet clashes.
     virtual RecordOutcome add_record(const NewRecord& record, const Limit& posts, Seconds now) = 0;
+    // The sheets of one moment, by class code and pack, and within those in the order each
+    // sheet was first received; records go on being stored meanwhile.
     virtual void for_each_sheet(const std::function<void(const SheetContents&)>& visit) = 0;
     virtual std::vector<SheetSummary> sheets_of(int64_t class_id) = 0;
 
     // Counts one event under the limit's key; true while the count is within the limit.
     virtual bool count_event(const Limit& limit, Seconds now) = 0;
+    // Takes back one event counted under the limit's key in its window (one that proved to be
+    // no guess).
+    virtual void take_back_event(const Limit& limit, Seconds now) = 0;
     // Whether the limit's key is within its limit, counting nothing.
     virtual bool within_limit(const Limit& limit, Seconds now) = 0;
 
-    // Throws StoreUnavailable unless the database answers.
+    // Throws StoreUnavailable unless the database answers and could take a write now.
     virtual void check_answering() = 0;
     // Forgets sessions idle longer than `idle` and windows of limits long past.
     virtual void tidy(Seconds now, Seconds idle) = 0;

@@ -4,6 +4,8 @@
 #include "classroom/routes.hpp"
 #include "classroom/secrets.hpp"
 
+#include <chrono>
+
 namespace tovek::classroom {
 
 namespace {
@@ -98,6 +100,21 @@ void teacher_home(Classroom& classroom, const Request& request, Response& respon
     sign_in_page(classroom, request, response, 200, "");
 }
 
+// A turn to check a password, waited for briefly: teachers signing in together all get one.
+struct PasswordCheckTurn {
+    explicit PasswordCheckTurn(std::counting_semaphore<password_checks_at_once>& turns)
+        : turns(turns), taken(turns.try_acquire_for(std::chrono::seconds(2))) {}
+    ~PasswordCheckTurn() {
+        if (taken) {
+            turns.release();
+        }
+    }
+    PasswordCheckTurn(const PasswordCheckTurn&) = delete;
+    PasswordCheckTurn& operator=(const PasswordCheckTurn&) = delete;
+    std::counting_semaphore<password_checks_at_once>& turns;
+    bool taken;
+};
+
 void sign_in(Classroom& classroom, const Request& request, Response& response) {
     no_store(response);
     if (!form_carries(request, cookie(request, sign_in_cookie))) {
@@ -107,9 +124,19 @@ void sign_in(Classroom& classroom, const Request& request, Response& response) {
     Client client = client_of(request, classroom);
     Limit failures = limit_for(failed_sign_ins_per_address, client.address);
     Seconds now = now_seconds();
-    if (!classroom.store.within_limit(failures, now)) {
+    // Counted before the check, so that attempts sent at once cannot all pass the limit; one
+    // that is right, or never checked, is taken back. Over the limit nothing is written.
+    if (!classroom.store.within_limit(failures, now) ||
+        !classroom.store.count_event(failures, now)) {
         return reply_html(response, 429, "Too many attempts",
                           "<p>Too many failed sign-ins from here; try again later.</p>\n");
+    }
+    PasswordCheckTurn turn(classroom.password_checks);
+    if (!turn.taken) {
+        classroom.store.take_back_event(failures, now);
+        response.set_header("Retry-After", "5");
+        return reply_html(response, 503, "Busy",
+                          "<p>Many are signing in just now; try again in a moment.</p>\n");
     }
     std::string password = request.param("password");
     std::optional<TeacherLogin> login = classroom.store.teacher_login(request.param("name"));
@@ -117,9 +144,9 @@ void sign_in(Classroom& classroom, const Request& request, Response& response) {
         spend_a_password_check(password);
     }
     if (!login || !password_matches(login->password_hash, password)) {
-        classroom.store.count_event(failures, now);
         return sign_in_page(classroom, request, response, 403, "Wrong name or password.");
     }
+    classroom.store.take_back_event(failures, now);
     std::string token = random_token();
     classroom.store.add_session(token_hash(token), login->teacher_id, now);
     response.set_header("Set-Cookie", cookie_header(client, session_cookie, token, false));

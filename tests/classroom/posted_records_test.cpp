@@ -16,7 +16,7 @@ struct SheetNameCase {
     std::optional<std::string> path;
 };
 
-TEST(SheetNames, MadePathsUnderThePacksFolder) {
+TEST(ClassroomSheetNames, MadePathsUnderThePacksFolder) {
     const SheetNameCase cases[] = {
         {"sheet.txt", "sheet.txt"},
         {"RECORDS\\6B.TXT", "RECORDS/6B.TXT"},
@@ -36,13 +36,21 @@ TEST(SheetNames, MadePathsUnderThePacksFolder) {
         {"sheet\x7f.txt", std::nullopt},
         {std::string("she\0et", 6), std::nullopt},
         {std::string(256, 'a'), std::nullopt},
+        {"x:y:z.txt", std::nullopt},
+        {"marks\\a:b.txt", std::nullopt},
+        {"1:sheet.txt", std::nullopt},
+        {"sheet?.txt", std::nullopt},
+        {"sheet*.txt", std::nullopt},
+        {"<sheet>.txt", std::nullopt},
+        {"a|b.txt", std::nullopt},
+        {"\"sheet\".txt", std::nullopt},
     };
     for (const SheetNameCase& one : cases) {
         EXPECT_EQ(sheet_path(one.name), one.path) << "'" << one.name << "'";
     }
 }
 
-TEST(SheetNames, NamesDosTakesAsOneFileAreOneSheet) {
+TEST(ClassroomSheetNames, NamesDosTakesAsOneFileAreOneSheet) {
     auto key = [](const char* name) { return sheet_key(sheet_path(name).value()); };
     EXPECT_EQ(key("sheet.txt"), key("SHEET.TXT"));
     EXPECT_EQ(key("marks\\Sheet.txt"), key("MARKS/sheet.TXT"));
@@ -90,7 +98,7 @@ struct BodyCase {
     bool stored;
 };
 
-TEST(PostedRecords, OnlyOneWholeRecordWithItsFieldsIsTaken) {
+TEST(ClassroomPostedRecords, OnlyOneWholeRecordWithItsFieldsIsTaken) {
     ASSERT_GE(sodium_init(), 0);
     std::string good = base64(one_record());
     std::string record = one_record();
@@ -133,7 +141,7 @@ TEST(PostedRecords, OnlyOneWholeRecordWithItsFieldsIsTaken) {
     EXPECT_EQ(read.sheet_path, "SHEET.TXT");
 }
 
-TEST(NetworkAddresses, ListenAddressesAndProxies) {
+TEST(ClassroomNetworkAddresses, ListenAddressesAndProxies) {
     EXPECT_EQ(parse_listen_address("0.0.0.0:8080").value().host, "0.0.0.0");
     EXPECT_EQ(parse_listen_address("[::1]:0").value().host, "::1");
     EXPECT_EQ(parse_listen_address("localhost:65535").value().port, 65535);

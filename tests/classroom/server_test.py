@@ -261,10 +261,13 @@ class RecordAnswers(ServerCase):
                                   isolation_level=None)
         blocker.execute("BEGIN EXCLUSIVE")
         try:
+            # While no write can be made, the check says so: a post would fail.
+            self.assertEqual(self.server.request("GET", "/healthz")[0], 503)
             self.assertEqual(self.post(record, "blocked-record-01"), 503)
         finally:
             blocker.execute("ROLLBACK")
             blocker.close()
+        self.assertEqual(self.server.request("GET", "/healthz")[0::2], (200, b"ok\n"))
         self.assertEqual(self.post(record, "blocked-record-01"), 201)
 
 
@@ -287,6 +290,90 @@ class Export(ServerCase):
         found = sorted(os.path.relpath(os.path.join(top, name), out)
                        for top, _, files in os.walk(out) for name in files)
         self.assertEqual(len(found), 2, found)
+
+
+    def test_sheets_are_files_and_folders_as_a_native_run_makes_them(self):
+        self.start()
+        record = self.one_record()
+        # what | (sheet, answer)... | the files exported
+        cases = [
+            ("a sheet where another's folder is",
+             [("records\\SHEET.TXT", 201), ("RECORDS", 400)], ["records/SHEET.TXT"]),
+            ("a folder where another sheet is",
+             [("records", 201), ("Records\\sheet.txt", 400), ("records\\a\\B.TXT", 400)],
+             ["records"]),
+            ("folders in the letter case first received",
+             [("records\\A.TXT", 201), ("RECORDS\\B.TXT", 201), ("Records\\Deep\\C.TXT", 201),
+              ("records\\DEEP\\D.TXT", 201), ("c:\\E.TXT", 201), ("C:F.TXT", 201)],
+             ["c/E.TXT", "c/F.TXT", "records/A.TXT", "records/B.TXT", "records/Deep/C.TXT",
+              "records/Deep/D.TXT"]),
+        ]
+        codes = []
+        for number, (what, posts, _) in enumerate(cases):
+            code = self.admin(f"--add-class=Case {number}", "--teacher=ann").stdout
+            codes.append(code.decode().strip())
+            for sheet, status in posts:
+                with self.subTest(what, sheet=sheet):
+                    self.assertEqual(self.post(record, f"layout-record-{number}-{sheet}"
+                                               .replace("\\", "-").replace(".", "-")
+                                               .replace(":", "-"), code=codes[-1], sheet=sheet),
+                                     status)
+        out = self.export()
+        for code, (what, _, files) in zip(codes, cases):
+            with self.subTest(what):
+                top = os.path.join(out, code, "algebra")
+                found = sorted(os.path.relpath(os.path.join(folder, name), top)
+                               for folder, _, names in os.walk(top) for name in names)
+                self.assertEqual(found, files)
+
+    def test_a_sheet_that_cannot_be_written_is_named_and_the_others_written(self):
+        self.start()
+        record = self.one_record()
+        for code, sheet in [(self.code_6b, "records\\SHEET.TXT"), (self.code_6b, "Z.TXT"),
+                            (self.code_7a, "A.TXT")]:
+            self.assertEqual(self.post(record, f"written-record-{code}-{sheet[0]}", code=code,
+                                       sheet=sheet), 201)
+        out = os.path.join(self.folder.name, "export")
+        os.makedirs(os.path.join(out, self.code_6b, "algebra"))
+        with open(os.path.join(out, self.code_6b, "algebra", "records"), "wb"):
+            pass  # a file where the sheet's folder would be
+        done = self.admin(f"--export-sheets={out}", check=False)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(os.path.join("records", "SHEET.TXT").encode(), done.stderr)
+        for code, sheet in [(self.code_6b, "Z.TXT"), (self.code_7a, "A.TXT")]:
+            with open(os.path.join(out, code, "algebra", sheet), "rb") as file:
+                self.assertEqual(file.read(), record)
+
+    def test_posts_are_stored_while_an_export_is_written(self):
+        self.start()
+        record = self.one_record()
+        for sheet in ["A.TXT", "B.TXT"]:
+            self.assertEqual(self.post(record, f"export-record-0{sheet[0]}", sheet=sheet), 201)
+        # The export writes into pipes; while this test has not read B.TXT, it is writing.
+        out = os.path.join(self.folder.name, "export")
+        held = os.path.join(out, self.code_6b, "algebra")
+        os.makedirs(held)
+        read = {}
+
+        def reader(sheet):
+            def read_all():
+                with open(os.path.join(held, sheet), "rb") as pipe:
+                    read[sheet] = pipe.read()
+            os.mkfifo(os.path.join(held, sheet))
+            return threading.Thread(target=read_all, daemon=True)
+
+        readers = [reader("A.TXT"), reader("B.TXT")]
+        export = subprocess.Popen([TOVEK, "--serve", f"--data={self.data}",
+                                   f"--export-sheets={out}"], stderr=subprocess.PIPE)
+        self.addCleanup(export.kill)
+        readers[0].start()
+        readers[0].join(30)
+        self.assertEqual(read.get("A.TXT"), record)
+        self.assertEqual(self.post(record, "posted-during-the-export", sheet="C.TXT"), 201)
+        readers[1].start()
+        readers[1].join(30)
+        self.assertEqual(read.get("B.TXT"), record)
+        self.assertEqual(export.wait(30), 0, export.stderr.read())
 
 
 class Teachers(ServerCase):
@@ -439,6 +526,57 @@ class Limits(ServerCase):
             "Cookie": headers["Set-Cookie"].split(";")[0], "Host": "lessons.example",
             "X-Forwarded-For": "10.0.0.2", "X-Forwarded-Proto": "https"})[2]
         self.assertIn(f"https://lessons.example/c/{self.code_6b}".encode(), body)
+
+    def sign_in_from(self, server, address, password="wrong"):
+        """A sign-in as the proxy forwards it, its form fetched: to be sent when called."""
+        cookie, token = self.sign_in_form(server)
+        fields = urllib.parse.urlencode({"name": "ann", "password": password,
+                                         "form_token": token})
+        headers = {"Content-Type": "application/x-www-form-urlencoded", "Cookie": cookie,
+                   "X-Forwarded-For": address}
+        return lambda: server.request("POST", "/teacher/sign-in", fields, headers)
+
+    def test_failed_sign_ins_sent_at_once_are_limited_all_the_same(self):
+        server = self.start("--behind-proxy=127.0.0.1")
+        sign_ins = [self.sign_in_from(server, "10.0.0.1") for _ in range(40)]
+        gate = threading.Barrier(len(sign_ins))
+        statuses = []
+
+        def send(sign_in):
+            gate.wait()
+            statuses.append(sign_in()[0])
+        threads = [threading.Thread(target=send, args=(sign_in,)) for sign_in in sign_ins]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join(60)
+        self.assertLessEqual(statuses.count(403), 10, statuses)
+        self.assertEqual(statuses.count(403) + statuses.count(429), 40, statuses)
+
+    def test_guesses_over_their_limit_write_nothing(self):
+        server = self.start("--behind-proxy=127.0.0.1")
+        record = self.one_record()
+        for n in range(100):
+            self.assertEqual(self.post(record, f"guessed-record-{n:04}", code=f"GUESS{n:04}"), 404)
+        for n in range(10):
+            self.assertEqual(self.sign_in_from(server, "10.0.0.1")()[0], 403)
+        # While no write can be made, requests over their limit are answered all the same.
+        blocker = sqlite3.connect(os.path.join(self.data, "classroom.sqlite3"),
+                                  isolation_level=None)
+        blocker.execute("BEGIN EXCLUSIVE")
+        try:
+            cases = [
+                ("a post to an unknown class",
+                 lambda: self.post(record, "guessed-record-more", code="GUESSMORE")),
+                ("a class page", lambda: server.request("GET", "/c/GUESSMORE")[0]),
+                ("a sign-in", lambda: self.sign_in_from(server, "10.0.0.1", PASSWORD)()[0]),
+            ]
+            for what, request in cases:
+                with self.subTest(what):
+                    self.assertEqual(request(), 429)
+        finally:
+            blocker.execute("ROLLBACK")
+            blocker.close()
 
     def test_forwarded_addresses_are_not_believed_without_a_named_proxy(self):
         server = self.start()

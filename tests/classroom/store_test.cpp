@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <future>
+#include <latch>
 #include <sqlite3.h>
 
 namespace tovek::classroom {
@@ -31,7 +34,7 @@ const StoreFactory stores[] = {
     {"sqlite", [](const std::filesystem::path& folder) { return open_sqlite_store(folder); }},
 };
 
-class StoreTest : public testing::TestWithParam<StoreFactory> {
+class ClassroomStore : public testing::TestWithParam<StoreFactory> {
   protected:
     void SetUp() override {
         store = GetParam().open(folder.path);
@@ -51,7 +54,7 @@ class StoreTest : public testing::TestWithParam<StoreFactory> {
     const Limit generous{"posts:1", 1000, 60};
 };
 
-TEST_P(StoreTest, TeachersAreOneANameAndAResetEndsTheirSessions) {
+TEST_P(ClassroomStore, TeachersAreOneANameAndAResetEndsTheirSessions) {
     EXPECT_FALSE(store->add_teacher("ann", "other"));
     EXPECT_EQ(store->teacher_login("ann").value().password_hash, "hash-a");
     EXPECT_FALSE(store->teacher_login("nobody"));
@@ -67,7 +70,7 @@ TEST_P(StoreTest, TeachersAreOneANameAndAResetEndsTheirSessions) {
     EXPECT_EQ(store->session("s-bob", 101, 3600).value().teacher_name, "bob");
 }
 
-TEST_P(StoreTest, SessionsEndWhenIdleTooLongOrEnded) {
+TEST_P(ClassroomStore, SessionsEndWhenIdleTooLongOrEnded) {
     int64_t ann = store->teacher_login("ann")->teacher_id;
     store->add_session("kept", ann, 1000);
     store->add_session("idle", ann, 1000);
@@ -81,7 +84,7 @@ TEST_P(StoreTest, SessionsEndWhenIdleTooLongOrEnded) {
     EXPECT_FALSE(store->session("never", 1001, 3600));
 }
 
-TEST_P(StoreTest, ClassesAreATeachersOwn) {
+TEST_P(ClassroomStore, ClassesAreATeachersOwn) {
     EXPECT_EQ(store->add_class("6B", "ann", "OTHER"), AddClassOutcome::name_taken);
     EXPECT_EQ(store->add_class("6B", "bob", "CODEBOB"), AddClassOutcome::added);
     EXPECT_EQ(store->add_class("7A", "bob", "CODE6B"), AddClassOutcome::code_taken);
@@ -93,7 +96,7 @@ TEST_P(StoreTest, ClassesAreATeachersOwn) {
     EXPECT_FALSE(store->class_by_code("code6b")); // a code is as it was made
 }
 
-TEST_P(StoreTest, ARecordIsStoredOnceByItsIdAndSheetsKeepTheirFirstName) {
+TEST_P(ClassroomStore, ARecordIsStoredOnceByItsIdAndSheetsKeepTheirFirstName) {
     EXPECT_EQ(store->add_record(record("id-1", "SHEET.TXT", "one"), generous, 1),
               RecordOutcome::stored);
     NewRecord again = record("id-1", "OTHER.TXT", "changed");
@@ -122,7 +125,38 @@ TEST_P(StoreTest, ARecordIsStoredOnceByItsIdAndSheetsKeepTheirFirstName) {
     EXPECT_EQ(summary[1].records, 2);
 }
 
-TEST_P(StoreTest, RecordsBeyondTheirLimitAreNotStored) {
+TEST_P(ClassroomStore, ASheetIsNoFolderOfAnotherOfItsClassAndPack) {
+    ASSERT_EQ(store->add_record(record("id-0", "RECORDS/SHEET.TXT", "0"), generous, 1),
+              RecordOutcome::stored);
+    ASSERT_EQ(store->add_class("7A", "bob", "CODE7A"), AddClassOutcome::added);
+    int64_t seven_a = store->class_by_code("CODE7A")->id;
+    struct Case {
+        std::string sheet_key;
+        std::string pack;
+        int64_t class_id;
+        RecordOutcome outcome;
+    };
+    const Case cases[] = {
+        {"RECORDS", "algebra", six_b.id, RecordOutcome::sheets_clash},
+        {"RECORDS/SHEET.TXT/MORE.TXT", "algebra", six_b.id, RecordOutcome::sheets_clash},
+        {"RECORDS/SHEET.TXT", "algebra", six_b.id, RecordOutcome::stored},
+        {"RECORDS/SHEET.TX", "algebra", six_b.id, RecordOutcome::stored},
+        {"RECORD", "algebra", six_b.id, RecordOutcome::stored},
+        {"RECORDS/OTHER.TXT", "algebra", six_b.id, RecordOutcome::stored},
+        {"RECORDS", "geometry", six_b.id, RecordOutcome::stored},
+        {"RECORDS", "algebra", seven_a, RecordOutcome::stored},
+    };
+    int next = 0;
+    for (const Case& one : cases) {
+        NewRecord posted = record("id-" + std::to_string(++next), one.sheet_key, "r");
+        posted.pack = one.pack;
+        posted.class_id = one.class_id;
+        EXPECT_EQ(store->add_record(posted, generous, 1), one.outcome)
+            << one.sheet_key << " in " << one.pack;
+    }
+}
+
+TEST_P(ClassroomStore, RecordsBeyondTheirLimitAreNotStored) {
     Limit two{"posts:6b", 2, 60};
     EXPECT_EQ(store->add_record(record("id-1", "S", "1"), two, 100), RecordOutcome::stored);
     EXPECT_EQ(store->add_record(record("id-2", "S", "2"), two, 110), RecordOutcome::stored);
@@ -134,7 +168,7 @@ TEST_P(StoreTest, RecordsBeyondTheirLimitAreNotStored) {
     EXPECT_EQ(bytes, "123");
 }
 
-TEST_P(StoreTest, LimitsCountInWindowsOfTheirOwnKey) {
+TEST_P(ClassroomStore, LimitsCountInWindowsOfTheirOwnKey) {
     Limit three{"sign-in:10.0.0.1", 3, 60};
     Limit other{"sign-in:10.0.0.2", 3, 60};
     for (int event = 1; event <= 3; ++event) {
@@ -151,7 +185,25 @@ TEST_P(StoreTest, LimitsCountInWindowsOfTheirOwnKey) {
     EXPECT_TRUE(store->within_limit(three, 162)); // tidied away: nothing counted
 }
 
-TEST_P(StoreTest, WhatIsStoredIsThereWhenOpenedAgain) {
+TEST_P(ClassroomStore, AnEventTakenBackCountsNoMore) {
+    Limit two{"sign-in:10.0.0.3", 2, 60};
+    EXPECT_TRUE(store->count_event(two, 100));
+    EXPECT_TRUE(store->count_event(two, 101));
+    store->take_back_event(two, 102);
+    EXPECT_TRUE(store->within_limit(two, 102));
+    EXPECT_TRUE(store->count_event(two, 102));
+    EXPECT_FALSE(store->count_event(two, 103));
+    // Never below none: a window begins anew with two events to go.
+    Limit fresh{"sign-in:10.0.0.4", 2, 60};
+    EXPECT_TRUE(store->count_event(fresh, 100));
+    store->take_back_event(fresh, 101);
+    store->take_back_event(fresh, 101);
+    EXPECT_TRUE(store->count_event(fresh, 102));
+    EXPECT_TRUE(store->count_event(fresh, 103));
+    EXPECT_FALSE(store->count_event(fresh, 104));
+}
+
+TEST_P(ClassroomStore, WhatIsStoredIsThereWhenOpenedAgain) {
     ASSERT_EQ(store->add_record(record("id-1", "S", "kept"), generous, 1), RecordOutcome::stored);
     store.reset();
     store = GetParam().open(folder.path);
@@ -161,24 +213,75 @@ TEST_P(StoreTest, WhatIsStoredIsThereWhenOpenedAgain) {
     EXPECT_NO_THROW(store->check_answering());
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, testing::ValuesIn(stores),
+TEST_P(ClassroomStore, StoresOpenedAtOnceOnANewFolderBothStart) {
+    for (int round = 0; round < 20; ++round) {
+        TemporaryFolder fresh;
+        std::latch ready(2);
+        auto open = [&] {
+            ready.arrive_and_wait();
+            return GetParam().open(fresh.path / "data");
+        };
+        std::future<std::unique_ptr<Store>> other = std::async(std::launch::async, open);
+        std::unique_ptr<Store> one = open();
+        std::unique_ptr<Store> two = other.get();
+        EXPECT_TRUE(one->add_teacher("ann", "hash"));
+        EXPECT_FALSE(two->add_teacher("ann", "hash"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ClassroomStore, testing::ValuesIn(stores),
                          [](const auto& info) { return info.param.name; });
 
 // SQLite's own: the schema's version is the database's user_version.
-TEST(SqliteStore, ADatabaseOfANewerSchemaIsRefused) {
+TEST(ClassroomSqliteStore, ADatabaseOfANewerSchemaIsRefusedUnchanged) {
     TemporaryFolder folder;
     open_sqlite_store(folder.path).reset();
+    std::filesystem::path file = sqlite_store_file(folder.path);
     sqlite3* database = nullptr;
-    ASSERT_EQ(sqlite3_open(sqlite_store_file(folder.path).c_str(), &database), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(database, "PRAGMA user_version = 999", nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(database, "PRAGMA journal_mode = DELETE; PRAGMA user_version = 999",
+                           nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(database);
+    auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string before = bytes();
     try {
         open_sqlite_store(folder.path);
         FAIL() << "a database of schema 999 was opened";
     } catch (const ServeFailure& refused) {
         EXPECT_NE(std::string(refused.what()).find("schema 999"), std::string::npos)
             << refused.what();
+    }
+    EXPECT_EQ(bytes(), before);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+}
+
+// The folder holds password hashes: made for its owner alone, but one that was there is left as
+// it was.
+TEST(ClassroomSqliteStore, TheDataFolderIsMadeForItsOwnerAlone) {
+    using std::filesystem::perms;
+    struct Case {
+        std::string what;
+        std::optional<perms> there; // the folder's mode before, or no folder
+        perms after;
+    };
+    const Case cases[] = {
+        {"made", std::nullopt, perms::owner_all},
+        {"there", perms::owner_all | perms::group_read | perms::group_exec,
+         perms::owner_all | perms::group_read | perms::group_exec},
+    };
+    for (const Case& one : cases) {
+        TemporaryFolder top;
+        std::filesystem::path data = top.path / "data";
+        if (one.there) {
+            std::filesystem::create_directory(data);
+            std::filesystem::permissions(data, *one.there);
+        }
+        open_sqlite_store(data).reset();
+        EXPECT_EQ(std::filesystem::status(data).permissions(), one.after) << one.what;
     }
 }
 

@@ -35,14 +35,10 @@ int serve(const tovek::CoreTable& core, const tovek::classroom::ServeOptions& op
 extern "C" __attribute__((visibility("default"))) int
 tovek_serve(const tovek::CoreTable* core, const tovek::classroom::ServeOptions* options) {
     using namespace tovek::classroom;
+    // What a command could not do (ServeFailure), a database that stopped answering, and what
+    // a library throws are all one line and status 1.
     try {
         return serve(*core, *options);
-    } catch (const ServeFailure& failure) {
-        std::cerr << "tovek: " << failure.what() << "\n";
-        return failure.status;
-    } catch (const StoreUnavailable& failure) {
-        std::cerr << "tovek: " << failure.what() << "\n";
-        return 1;
     } catch (const std::exception& failure) {
         std::cerr << "tovek: " << failure.what() << "\n";
         return 1;
