@@ -1,4 +1,4 @@
-#include "frontends/native/picture_bytes.hpp"
+#include "frontends/shared/picture_bytes.hpp"
 
 #include <stb_image.h>
 
