@@ -23,9 +23,8 @@ struct BlinkPhase {
     bool cursor_lit = false;
 };
 
-// The size of the display's picture in a mode: `rendered_width` in every mode, 400 rows in the
-// text modes (25 rows of 16) and the 200-row graphics modes (each pixel row twice), 480 in the
-// 640 x 480 mode.
+// The size of the display's picture as render_display draws it: one width in every mode, and
+// the height of the mode.
 constexpr int rendered_width = 640;
 int rendered_height(ScreenMode mode);
 
