@@ -290,11 +290,11 @@ Written read_command_line(int argc, char** argv) {
                    "with --make-screen: the .mode the image is for: medg (320 x 200, 4 colours), "
                    "higr (640 x 200, 2 colours) or text (80 x 25, a picture as half blocks)")
         ->type_name("NAME")
-        ->check(CLI::IsMember({"medg", "higr", "text"}));
+        ->transform(CLI::IsMember({"medg", "higr", "text"}, CLI::ignore_case));
     app.add_option("--dither", written.dither,
                    "with --make-screen: diffusion (the default), ordered or none")
         ->type_name("NAME")
-        ->check(CLI::IsMember({"diffusion", "ordered", "none"}));
+        ->transform(CLI::IsMember({"diffusion", "ordered", "none"}, CLI::ignore_case));
     app.add_option("--preview", written.preview,
                    "with --make-screen: write to FILE.png what the lesson will show of the image")
         ->type_name("FILE.png");
@@ -348,14 +348,18 @@ tovek::MakeScreenOptions chosen_make_screen(const Written& written) {
     }
     using tovek::Dither;
     using tovek::ScreenMode;
-    return {written.make_screen,
-            written.screen_mode == "medg"   ? ScreenMode::graphics_320x200
-            : written.screen_mode == "higr" ? ScreenMode::graphics_640x200
-                                            : ScreenMode::text,
-            written.dither == "ordered" ? Dither::ordered
-            : written.dither == "none"  ? Dither::none
-                                        : Dither::diffusion,
-            written.preview, written.program_words.front()};
+    tovek::MakeScreenOptions options{written.make_screen,
+                                     written.screen_mode == "medg"   ? ScreenMode::graphics_320x200
+                                     : written.screen_mode == "higr" ? ScreenMode::graphics_640x200
+                                                                     : ScreenMode::text,
+                                     written.dither == "ordered" ? Dither::ordered
+                                     : written.dither == "none"  ? Dither::none
+                                                                 : Dither::diffusion,
+                                     written.preview, written.program_words.front()};
+    if (std::optional<std::string> problem = tovek::clashing_names(options)) {
+        usage_error(*problem);
+    }
+    return options;
 }
 
 // Judges the command line as written: options that do not go together, values that do not

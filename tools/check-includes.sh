@@ -3,8 +3,9 @@
 #   machine/ < state/ < language/ < run/ < frontends/, classroom/ < main.cpp
 # A file may include files of its own layer and of the layers below it; frontends/ and
 # classroom/ (the server) stand side by side and include nothing of each other. Each folder of
-# frontends/ is one front end, which may include its own folder and frontends/native (the
-# helpers the native front ends share); native includes no front end. System includes (<...>)
+# frontends/ is one front end, which may include its own folder, frontends/native (the
+# helpers the native front ends share) and frontends/shared (what every front end shares, the
+# page's too); native includes no front end but shared, shared none. System includes (<...>)
 # are not looked at. Lists every include against the layers as FILE:LINE.
 # Nor may files include one another in a cycle, within a layer or across: here a file is a .cpp
 # with its .hpp (the same folder and name), and it depends on another when either of its two
@@ -59,7 +60,7 @@ place_of() {
     elif [ "$layer" = frontends ]; then
         local rest=${path#frontends/}
         if [ "${rest%%/*}" = "$rest" ]; then
-            echo "frontends/ holds only folders, one for each front end and native/" >&2
+            echo "frontends/ holds only folders, one for each front end, native/ and shared/" >&2
             return 1
         fi
         echo "frontends/${rest%%/*}"
@@ -81,10 +82,14 @@ against_layers() {
     elif [ "$from_layer" != "$to_layer" ] && [ "${rank[$to_layer]}" -eq "${rank[$from_layer]}" ]; then
         echo "$from_layer/ may not include $to_layer/, a layer beside it"
     elif [ "$from_layer" = frontends ] && [ "$to_layer" = frontends ]; then
-        if [ "$from" = frontends/native ]; then
+        if [ "$from" = frontends/shared ]; then
+            echo "frontends/shared serves every front end and includes none of them"
+        elif [ "$to" = frontends/shared ]; then
+            return
+        elif [ "$from" = frontends/native ]; then
             echo "frontends/native serves the front ends and includes none of them"
         elif [ "$to" != frontends/native ]; then
-            echo "$from may not include $to: a front end includes only its own folder and frontends/native"
+            echo "$from may not include $to: a front end includes only its own folder, frontends/native and frontends/shared"
         fi
     fi
 }

@@ -3,6 +3,7 @@
 #include "language/failure_words.hpp"
 #include "language/file_search.hpp"
 #include "machine/failure.hpp"
+#include "machine/screen_image.hpp"
 #include "machine/text.hpp"
 #include "state/lesson_error.hpp"
 
@@ -125,12 +126,12 @@ int execute_scr(Interpreter& state, const DecodedLine&, int number) {
     std::string screen_file = screen_image_named(state.line_text);
     Channels& channels = state.machine.channels;
     open_along_path(state, 1, screen_file, FileContent::bytes);
-    std::string header = channels.read_bytes(1, 7);
-    if (header.size() < 7 || static_cast<uint8_t>(header[0]) != 0xFD) {
+    std::optional<std::size_t> length =
+        screen_image::memory_length(channels.read_bytes(1, screen_image::header_size));
+    if (!length) {
         throw Failure(error::bad_file_mode);
     }
-    std::size_t length = static_cast<uint8_t>(header[5]) | static_cast<uint8_t>(header[6]) << 8;
-    std::string image = channels.read_bytes(1, length);
+    std::string image = channels.read_bytes(1, *length);
     channels.close_file(1);
     state.machine.screen.load_screen_image(memory_for_images(state), image);
     return number + 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "machine/dithering.hpp"
+#include "machine/screen_image.hpp"
 
 #include <cstdint>
 #include <span>
@@ -14,7 +15,7 @@ namespace tovek {
 // blinks), so its two halves are never two different bright colours.
 namespace half_blocks {
 
-constexpr int columns = 80;
+constexpr int columns = screen_image::text_columns;
 constexpr int rows = 50;
 
 // The colours a bottom half may take under its top half: any under a dark one, and under a

@@ -19,13 +19,12 @@ constexpr std::array<std::array<Rgb, 3>, 2> medium_palettes = {{
     {pc_colours[11], pc_colours[13], pc_colours[15]},
 }};
 
-constexpr int picture_width = 640;
 constexpr int text_line_height = 16;
 constexpr int underline_row = 14;
 
 Picture blank_picture(int height) {
-    return Picture{picture_width, height,
-                   std::vector<uint8_t>(static_cast<std::size_t>(picture_width) * height * 3)};
+    return Picture{rendered_width, height,
+                   std::vector<uint8_t>(static_cast<std::size_t>(rendered_width) * height * 3)};
 }
 
 void put(Picture& picture, int x, int y, Rgb colour) {
@@ -61,10 +60,10 @@ CellLook mono_look(uint8_t attribute) {
 }
 
 Picture render_text(const Screen& screen, BlinkPhase phase) {
-    Picture picture = blank_picture(Screen::rows * text_line_height);
+    Picture picture = blank_picture(rendered_height(screen.mode()));
     const std::vector<uint8_t>& memory = screen.shown_memory();
     bool mono = screen.adapter() == Adapter::mono;
-    int cell_width = picture_width / screen.width();
+    int cell_width = rendered_width / screen.width();
     for (int row = 0; row < Screen::rows; ++row) {
         for (int column = 0; column < screen.width(); ++column) {
             std::size_t at = (static_cast<std::size_t>(row) * screen.width() + column) * 2;
@@ -98,9 +97,9 @@ Picture render_pixels(const Screen& screen) {
     ScreenMode mode = screen.mode();
     int columns = pixel_layout::pixel_columns(mode);
     int rows = pixel_layout::pixel_rows(mode);
-    int wide = picture_width / columns;
-    int tall = rows == 200 ? 2 : 1;
-    Picture picture = blank_picture(rows * tall);
+    int wide = rendered_width / columns;
+    int tall = rendered_height(mode) / rows;
+    Picture picture = blank_picture(rendered_height(mode));
     std::array<Rgb, 4> colours = graphics_colours(screen);
     for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < columns; ++x) {
@@ -118,7 +117,7 @@ Picture render_pixels(const Screen& screen) {
 // The cursor in the ink of its cell: the attribute's foreground in a text mode, the brightest
 // colour in a graphics mode.
 void draw_cursor(const Screen& screen, Picture& picture) {
-    int cell_width = picture_width / screen.width();
+    int cell_width = rendered_width / screen.width();
     int cell_height = text_line_height; // the 640 x 480 mode's 25 rows fill its top 400 too
     int row = screen.cursor_row() - 1;
     int column = screen.cursor_column() - 1;
@@ -138,6 +137,14 @@ void draw_cursor(const Screen& screen, Picture& picture) {
 }
 
 } // namespace
+
+int rendered_height(ScreenMode mode) {
+    if (mode == ScreenMode::text) {
+        return Screen::rows * text_line_height;
+    }
+    int rows = pixel_layout::pixel_rows(mode);
+    return rows == 200 ? rows * 2 : rows;
+}
 
 Picture render_display(const Screen& screen, BlinkPhase phase) {
     Picture picture =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "machine/screen.hpp"
+#include "machine/screen_mode.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -21,6 +22,11 @@ struct BlinkPhase {
     bool characters_lit = true;
     bool cursor_lit = false;
 };
+
+// The size of the display's picture as render_display draws it: one width in every mode, and
+// the height of the mode.
+constexpr int rendered_width = 640;
+int rendered_height(ScreenMode mode);
 
 // The display as a person sees it, in the PC's proportions: text modes at 640 x 400 with
 // 8 x 16 characters (16 pixels wide in 40 columns), the 200-row graphics modes doubled to

@@ -7,9 +7,9 @@ namespace tovek::screen_image {
 
 namespace {
 constexpr uint8_t marker = 0xFD;
+constexpr std::size_t length_at = 5;
 constexpr uint16_t colour_segment = 0xB800;
 constexpr uint8_t light_grey_on_black = 0x07;
-constexpr int text_columns = 80;
 
 void put_word(std::string& file, std::size_t value) {
     file += static_cast<char>(value & 0xFF);
@@ -24,6 +24,14 @@ std::string file_of(std::span<const uint8_t> memory) {
     put_word(file, memory.size());
     file.append(memory.begin(), memory.end());
     return file;
+}
+
+std::optional<std::size_t> memory_length(std::string_view header) {
+    if (header.size() < header_size || static_cast<uint8_t>(header[0]) != marker) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(static_cast<uint8_t>(header[length_at]) |
+                                    static_cast<uint8_t>(header[length_at + 1]) << 8);
 }
 
 std::vector<uint8_t> graphics_memory(ScreenMode mode, std::span<const uint8_t> colours) {

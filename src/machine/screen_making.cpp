@@ -12,20 +12,18 @@ namespace tovek {
 
 namespace {
 
-constexpr int text_columns = 80;
 constexpr int tab_stops = 8;
-constexpr int rendered_width = 640; // render_display's, in every mode
-constexpr int rendered_height = 400;
 
 // The mode's pixels as render_display draws them.
 PixelGrid grid_of(ScreenMode mode) {
+    int height = rendered_height(mode);
     if (mode == ScreenMode::text) {
         return {half_blocks::columns, half_blocks::rows, rendered_width / half_blocks::columns,
-                rendered_height / half_blocks::rows};
+                height / half_blocks::rows};
     }
     int columns = pixel_layout::pixel_columns(mode);
     int rows = pixel_layout::pixel_rows(mode);
-    return {columns, rows, rendered_width / columns, rendered_height / rows};
+    return {columns, rows, rendered_width / columns, height / rows};
 }
 
 // The line with its tabs made blanks, and every control character that would show as one of
@@ -105,9 +103,10 @@ TextScreen screen_of_text(std::string_view utf8) {
             screen.warnings.push_back(where + "'" + character.character +
                                       "' is not in the PC's code page; shown as ?");
         }
-        if (shown.back().size() > static_cast<std::size_t>(text_columns)) {
+        if (shown.back().size() > static_cast<std::size_t>(screen_image::text_columns)) {
             screen.problem = where + "it has " + std::to_string(shown.back().size()) +
-                             " characters; a text screen has " + std::to_string(text_columns);
+                             " characters; a text screen has " +
+                             std::to_string(screen_image::text_columns);
             return screen;
         }
     }

@@ -1,5 +1,6 @@
 #include "machine/shown_colours.hpp"
 
+#include "machine/drawing_host.hpp"
 #include "machine/pixel_layout.hpp"
 #include "machine/render.hpp"
 
@@ -7,28 +8,7 @@ namespace tovek {
 
 namespace {
 
-// A display whose every character is solid, so that a text cell shows its foreground alone.
-class SolidCharacters : public Host {
-  public:
-    SolidCharacters() {
-        solid_.short_rows.fill(0xFF);
-        solid_.tall_rows.fill(0xFF);
-    }
-    void run_begins(const Screen&) override {}
-    std::optional<Key> wait_key(std::optional<std::chrono::milliseconds>) override {
-        return std::nullopt;
-    }
-    bool stop_requested() override { return false; }
-    void display_changed() override {}
-    const Glyphs& glyphs() override { return solid_; }
-    void run_over(RunResult&) override {}
-
-  private:
-    Glyphs solid_;
-};
-
 constexpr int text_colours = 16;
-constexpr int cell_width = 8; // of an 80-column cell in the rendered picture
 
 Rgb colour_at(const Picture& picture, int x) {
     std::size_t at = static_cast<std::size_t>(x) * 3;
@@ -38,7 +18,11 @@ Rgb colour_at(const Picture& picture, int x) {
 } // namespace
 
 std::vector<Rgb> shown_colours(ScreenMode mode) {
-    SolidCharacters host;
+    // Every character solid, so that a text cell shows its foreground alone.
+    Glyphs solid;
+    solid.short_rows.fill(0xFF);
+    solid.tall_rows.fill(0xFF);
+    DrawingHost host([&solid]() -> const Glyphs& { return solid; });
     Screen screen(Adapter::colour, host);
     screen.set_screen_mode(mode);
     std::vector<Rgb> colours;
@@ -47,6 +31,7 @@ std::vector<Rgb> shown_colours(ScreenMode mode) {
             screen.colour_memory()[colour * 2 + 1] = static_cast<uint8_t>(colour);
         }
         Picture picture = render_display(screen);
+        int cell_width = picture.width / screen.width();
         for (int colour = 0; colour < text_colours; ++colour) {
             colours.push_back(colour_at(picture, colour * cell_width));
         }

@@ -6,9 +6,10 @@
 #   preview.
 # - A photograph (PNG, JPEG) comes out close to it, as a lesson shows it and as the preview
 #   shows it; error diffusion closer than the nearest colours alone.
-# - GIF and BMP are read as PNG is.
+# - GIF and BMP are read as PNG is; a JPEG turned as its Exif orientation says, each of the
+#   eight; the mode and the dithering named in capitals as well.
 # - A UTF-8 text file becomes a text screen, its box drawing kept, what the code page lacks
-#   shown as "?" with a warning.
+#   shown as "?" with a warning; one that starts as a BMP file does ("BM") too.
 set -u
 tovek=$(realpath "$1")
 tools=$(dirname "$tovek")
@@ -79,11 +80,30 @@ for format in gif bmp; do
     "$tovek" --make-screen=OTHER.SCR --mode=medg drawn.$format || fail "$format: status $?"
     cmp -s PNG.SCR OTHER.SCR || fail "$format: another image than of the PNG"
 done
+"$tovek" --make-screen=CAPITALS.SCR --mode=MEDG --dither=Diffusion drawn.png
+cmp -s PNG.SCR CAPITALS.SCR || fail "--mode=MEDG: another image than of --mode=medg"
+
+# Each orientation | how the picture is stored for it, turned the other way: the JPEG's image
+# is the upright picture's (the nearest colours, past the JPEG's small errors).
+turns=("1|" "2|-flop" "3|-rotate 180" "4|-flip" "5|-transpose" "6|-rotate -90" "7|-transverse"
+    "8|-rotate 90")
+"$tovek" --make-screen=UPRIGHT.SCR --mode=medg --dither=none drawn.png
+for turn in "${turns[@]}"; do
+    IFS='|' read -r orientation how <<< "$turn"
+    # shellcheck disable=SC2086 # the operations are words
+    convert drawn.png $how -quality 100 -sampling-factor 1x1 stored.jpg
+    $pictures orient "$orientation" stored.jpg turned.jpg
+    "$tovek" --make-screen=TURNED.SCR --mode=medg --dither=none turned.jpg ||
+        fail "orientation $orientation: status $?"
+    cmp -s UPRIGHT.SCR TURNED.SCR || fail "orientation $orientation: not the picture upright"
+done
 
 printf '\xef\xbb\xbf\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 Caf\xc3\xa9 \xe2\x82\xac5\r\n\xe2\x95\x9a\xe2\x95\x90\xe2\x95\x9d\tend\n\n\n' > notes.txt
 "$tovek" --make-screen=NOTES.SCR --mode=text notes.txt 2> err || fail "the text file: status $?"
 echo "tovek: notes.txt: line 1: '€' is not in the PC's code page; shown as ?" | diff - err > /dev/null ||
     fail "the text file's warnings: $(cat err)"
+printf 'BMI of the class\n' > bmi.txt
+"$tovek" --make-screen=BMI.SCR --mode=text bmi.txt || fail "a text that starts with BM: status $?"
 printf '.mon=color\r\n.mod=TEXT\r\n.scr=NOTES.SCR\r\n.accept\r\n' > notes.tvk
 printf 'Ann\n' | "$tovek" --headless --dump-screen=screen notes.tvk > /dev/null 2>&1
 printf '╔═╗ Café ?5\n╚═╝     end\n' | diff - <(sed '/^$/d' screen) > /dev/null ||

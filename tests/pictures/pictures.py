@@ -10,6 +10,10 @@
                                         half is over a dark one: the PC's font draws the upper
                                         half block over the top 7 of a cell's 16 rows
   pictures.py vast FILE                 a PNG that says it is 10000 x 10000 pixels
+  pictures.py vast-bmp FILE             a BMP of a few bytes that says it is 12000 x 12000
+                                        pixels, its rows from the top (its height negative)
+  pictures.py orient N IN.jpg OUT.jpg   the JPEG with an Exif segment that says its
+                                        orientation is N (1 to 8), as a camera writes it
 """
 import math
 import random
@@ -83,12 +87,34 @@ def drawn(mode):
     return png(width, height, rows), png(640, 400, shown)
 
 
+def oriented(orientation, jpeg):
+    """Exif in the big-endian byte order: the TIFF header, then one directory of one entry,
+    the orientation, a SHORT, and no next directory."""
+    entry = struct.pack(">HHIHH", 0x0112, 3, 1, orientation, 0)
+    tiff = b"MM" + struct.pack(">HI", 42, 8) + struct.pack(">H", 1) + entry + b"\0\0\0\0"
+    exif = b"Exif\0\0" + tiff
+    return jpeg[:2] + b"\xff\xe1" + struct.pack(">H", len(exif) + 2) + exif + jpeg[2:]
+
+
+def top_down_bmp(width, height):
+    """A 24-bit BMP's headers and one row of its pixels."""
+    info = struct.pack("<IiiHHIIiiII", 40, width, -height, 1, 24, 0, 0, 2835, 2835, 0, 0)
+    pixels = bytes(12)
+    header = b"BM" + struct.pack("<IHHI", 14 + len(info) + len(pixels), 0, 0, 14 + len(info))
+    return header + info + pixels
+
+
 def main():
     kind, *rest = sys.argv[1:]
     if kind == "photo":
         pictures = {rest[2]: photo(int(rest[0]), int(rest[1]))}
     elif kind == "drawn":
         pictures = dict(zip(rest[1:3], drawn(rest[0])))
+    elif kind == "vast-bmp":
+        pictures = {rest[0]: top_down_bmp(12000, 12000)}
+    elif kind == "orient":
+        with open(rest[1], "rb") as stored:
+            pictures = {rest[2]: oriented(int(rest[0]), stored.read())}
     else:
         pictures = {rest[0]: png(1, 1, [b"\0\0\0"], declared=(10000, 10000))}
     for file, picture in pictures.items():

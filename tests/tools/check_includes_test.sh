@@ -26,8 +26,10 @@ put "$clean" state/interpreter.hpp machine/screen.hpp
 put "$clean" language/counters.hpp state/interpreter.hpp
 put "$clean" language/counters.cpp language/counters.hpp machine/text.hpp
 put "$clean" run/session.hpp language/counters.hpp
-put "$clean" frontends/native/signals.hpp run/session.hpp
+put "$clean" frontends/shared/pictures.hpp machine/text.hpp
+put "$clean" frontends/native/signals.hpp run/session.hpp frontends/shared/pictures.hpp
 put "$clean" frontends/headless/headless_run.hpp frontends/native/signals.hpp run/session.hpp
+put "$clean" frontends/web/screen_maker.hpp frontends/shared/pictures.hpp
 put "$clean" frontends/terminal/terminal_keys.hpp
 # Beside the including file, and climbing to a folder it may include.
 put "$clean" frontends/terminal/terminal_run.hpp terminal_keys.hpp ../native/signals.hpp
@@ -49,18 +51,20 @@ cases=(
     "machine/clock.cpp|state/interpreter.hpp|machine/ may not include state/, a layer above it"
     "run/outputs.cpp|frontends/native/signals.hpp|run/ may not include frontends/, a layer above it"
     "state/lesson.cpp|../frontends/terminal/terminal_run.hpp|state/ may not include frontends/, a layer above it"
-    "frontends/headless/keys.cpp|frontends/terminal/terminal_keys.hpp|frontends/headless may not include frontends/terminal: a front end includes only its own folder and frontends/native"
+    "frontends/headless/keys.cpp|frontends/terminal/terminal_keys.hpp|frontends/headless may not include frontends/terminal: a front end includes only its own folder, frontends/native and frontends/shared"
     "frontends/native/png.cpp|frontends/headless/headless_run.hpp|frontends/native serves the front ends and includes none of them"
+    "frontends/shared/bytes.cpp|frontends/native/signals.hpp|frontends/shared serves every front end and includes none of them"
+    "frontends/shared/bytes.cpp|frontends/web/screen_maker.hpp|frontends/shared serves every front end and includes none of them"
     "classroom/server.cpp|frontends/native/signals.hpp|classroom/ may not include frontends/, a layer beside it"
     "frontends/native/serve.cpp|classroom/store.hpp|frontends/ may not include classroom/, a layer beside it"
     "run/records.cpp|classroom/store.hpp|run/ may not include classroom/, a layer above it"
     "language/pager.cpp|console/keyboard.hpp|console/ is not a layer (machine, state, language, run, frontends, classroom)"
-    "language/pager.cpp|frontends/run_options.hpp|frontends/ holds only folders, one for each front end and native/"
+    "language/pager.cpp|frontends/run_options.hpp|frontends/ holds only folders, one for each front end, native/ and shared/"
     "language/pager.cpp|main.cpp|nothing includes main.cpp"
     "run/loop.cpp|../../outside.hpp|it is outside src/"
     "helpers.hpp||only main.cpp stands directly in src/; everything else lives in a layer folder"
     "core/loader.cpp||core/ is not a layer (machine, state, language, run, frontends, classroom)"
-    "frontends/run_options.hpp||frontends/ holds only folders, one for each front end and native/"
+    "frontends/run_options.hpp||frontends/ holds only folders, one for each front end, native/ and shared/"
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r file include reason <<< "$case"

@@ -1,5 +1,6 @@
 #include "frontends/native/make_screen.hpp"
 
+#include "frontends/native/file_places.hpp"
 #include "frontends/native/new_file.hpp"
 #include "frontends/native/pictures_module.hpp"
 #include "frontends/native/signals.hpp"
@@ -43,8 +44,11 @@ std::string text_of(const std::string& file) {
 // The text screen of a file that is no picture, with a warning for each character shown as "?".
 std::vector<uint8_t> text_screen_of(const std::string& file, std::ostream& said) {
     std::string text = text_of(file);
-    if (text.size() > largest_text || text.find('\0') != std::string::npos ||
-        !is_valid_utf8(text)) {
+    if (text.size() > largest_text) {
+        refuse(file + " is too long for a text screen: more than " +
+               std::to_string(largest_text / 1024) + " KiB");
+    }
+    if (text.find('\0') != std::string::npos || !is_valid_utf8(text)) {
         refuse(file + " is neither a picture (PNG, JPEG, GIF or BMP) nor UTF-8 text");
     }
     TextScreen screen = screen_of_text(text);
@@ -81,6 +85,26 @@ void refuse_if(const std::optional<std::string>& problem) {
 
 } // namespace
 
+std::optional<std::string> clashing_names(const MakeScreenOptions& options) {
+    const std::string& input = options.input;
+    if (writes_over(options.image_file, input)) {
+        return "--make-screen=" + options.image_file + " would write over " + input +
+               ", the file the image is made of";
+    }
+    if (options.preview_file.empty()) {
+        return std::nullopt;
+    }
+    if (writes_over(options.preview_file, input)) {
+        return "--preview=" + options.preview_file + " would write over " + input +
+               ", the file the image is made of";
+    }
+    if (written_place(options.preview_file) == written_place(options.image_file)) {
+        return "--make-screen=" + options.image_file + " and --preview=" + options.preview_file +
+               " name the same file";
+    }
+    return std::nullopt;
+}
+
 int run_make_screen(const MakeScreenOptions& options, std::ostream& said) {
     try {
         std::vector<uint8_t> memory = memory_of(options, said);
@@ -93,17 +117,17 @@ int run_make_screen(const MakeScreenOptions& options, std::ostream& said) {
             refuse_if(encode_png_by_module(shown_screen(options.mode, memory, host), preview));
         }
         stop_when_asked();
-        // Both written before either goes into place: a run that fails changes no file.
+        // Both written whole before either goes into place, and the image last: a run that
+        // fails leaves the image as it was, and the preview too unless only the image's
+        // renaming failed.
         NewFile image(options.image_file, screen_image::file_of(memory));
         refuse_if(image.problem());
         std::optional<NewFile> shown;
         if (!options.preview_file.empty()) {
             refuse_if(shown.emplace(options.preview_file, preview).problem());
-        }
-        refuse_if(image.put_in_place());
-        if (shown) {
             refuse_if(shown->put_in_place());
         }
+        refuse_if(image.put_in_place());
         return 0;
     } catch (const RunEnded& end) {
         said << "tovek: " << result_of(end).message << "\n";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frontends/native/picture_bytes.hpp"
+#include "frontends/shared/picture_bytes.hpp"
 
 #include <string>
 

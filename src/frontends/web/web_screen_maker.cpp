@@ -1,6 +1,6 @@
 #include "frontends/web/web_screen_maker.hpp"
 
-#include "frontends/native/picture_bytes.hpp"
+#include "frontends/shared/picture_bytes.hpp"
 #include "frontends/web/built_in_glyphs.hpp"
 #include "frontends/web/rgba_pixels.hpp"
 #include "machine/drawing_host.hpp"
