@@ -7,6 +7,7 @@
 #include "machine/screen.hpp"
 #include "machine/screen_image.hpp"
 #include "machine/shown_colours.hpp"
+#include "machine/text.hpp"
 
 namespace tovek {
 
@@ -50,20 +51,12 @@ std::string plain_line(std::string_view line, std::vector<std::string>& unmapped
     return plain;
 }
 
-std::vector<std::string_view> lines_of(std::string_view text) {
+// The text screen's lines: no byte order mark, no empty lines at the end.
+std::vector<std::string_view> screen_lines_of(std::string_view text) {
     if (text.starts_with(byte_order_mark)) {
         text.remove_prefix(byte_order_mark.size());
     }
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    }
+    std::vector<std::string_view> lines = lines_of(text);
     while (!lines.empty() && lines.back().empty()) {
         lines.pop_back();
     }
@@ -83,7 +76,7 @@ std::vector<uint8_t> screen_of_picture(const Picture& picture, ScreenMode mode, 
 
 TextScreen screen_of_text(std::string_view utf8) {
     TextScreen screen;
-    std::vector<std::string_view> lines = lines_of(utf8);
+    std::vector<std::string_view> lines = screen_lines_of(utf8);
     if (lines.size() > static_cast<std::size_t>(Screen::rows)) {
         screen.problem = "it has " + std::to_string(lines.size()) + " lines; a text screen has " +
                          std::to_string(Screen::rows);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Text and number services of the emulated PC. Lesson text is code page 437 bytes; positions
 // are 1-based as the lesson language counts them.
@@ -35,6 +36,10 @@ char character_at(std::string_view text, int column);
 
 // The value of a decimal digit character, or -1 for any other character.
 int digit_value(char c);
+
+// The lines of a text read whole, each ended by LF or CR LF (the end not kept); a last line
+// without its end counts too.
+std::vector<std::string_view> lines_of(std::string_view text);
 
 // Reads a number as the PC's numeric input does and rounds it to the nearest 16-bit integer
 // (halves to even); error 6 outside -32768..32767.

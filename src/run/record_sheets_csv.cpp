@@ -1,6 +1,7 @@
 #include "run/record_sheets_csv.hpp"
 
 #include "machine/code_page.hpp"
+#include "machine/text.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -15,23 +16,6 @@ namespace {
 constexpr int record_lines = 8;
 constexpr std::size_t cell_width = 8;
 constexpr std::size_t group_width = 10 * cell_width;
-
-std::vector<std::string_view> sheet_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-        if (end == std::string_view::npos) {
-            break;
-        }
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
 
 // A line that ".mark" writes as one blank; an editor may have taken the blank away.
 bool is_blank_line(std::string_view line) {
@@ -216,7 +200,7 @@ std::string csv_field(std::string_view text) {
 
 ReadSheet read_record_sheet(std::string_view text) {
     ReadSheet sheet;
-    std::vector<std::string_view> lines = sheet_lines(text);
+    std::vector<std::string_view> lines = lines_of(text);
     std::size_t at = 0;
     while (at < lines.size()) {
         if (lines[at].empty() && at + 1 == lines.size()) {
