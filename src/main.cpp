@@ -18,13 +18,11 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <pthread.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -467,8 +465,7 @@ int run_lesson(const Choice& choice) {
 int serve_by_module(const tovek::classroom::ServeOptions& options) {
     using namespace tovek::classroom;
     // Held off before the module is loaded: a stop while it starts waits for the server.
-    sigset_t stops = tovek::stop_signal_set();
-    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    tovek::hold_stops_for_a_module();
     const tovek::CoreTable core = tovek::core_table(tovek_build_identity);
     std::string reason;
     ServeModuleEntry serve = nullptr;
@@ -481,9 +478,6 @@ int serve_by_module(const tovek::classroom::ServeOptions& options) {
     if (!serve) {
         std::cerr << "tovek: the server cannot be loaded: " << reason << "\n";
         return 2;
-    }
-    if (*tovek::stop_flag() != 0) {
-        std::raise(SIGTERM);
     }
     return serve(&core, &options);
 }

@@ -25,15 +25,8 @@ RunResult run_front_end_module(const char* file, const char* entry, std::string_
                 "the " + std::string(interface) + " interface cannot be loaded: " + reason};
     }
     DosFileStore files = mounted_files(options);
-    // The module catches the stop signals with its own handlers. A stop that comes before they
-    // are in is held off for them, and one that the program's handlers took already is raised
-    // again, so that none is lost.
-    sigset_t stops = stop_signal_set();
-    sigset_t before;
-    pthread_sigmask(SIG_BLOCK, &stops, &before);
-    if (*stop_flag() != 0) {
-        std::raise(SIGINT);
-    }
+    // The module catches the stop signals with its own handlers.
+    const sigset_t before = hold_stops_for_a_module();
     RunResult result;
     run(&core, &files, &options, &result);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);

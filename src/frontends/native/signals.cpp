@@ -58,6 +58,16 @@ sigset_t stop_signal_set() {
     return signals;
 }
 
+sigset_t hold_stops_for_a_module() {
+    sigset_t stops = stop_signal_set();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &stops, &before);
+    if (*stop_flag() != 0) {
+        std::raise(SIGINT);
+    }
+    return before;
+}
+
 void ignore_broken_pipes() {
     struct sigaction action {};
     action.sa_handler = SIG_IGN;

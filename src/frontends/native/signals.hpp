@@ -19,6 +19,10 @@ void also_on_stop(void (*wake)());
 const volatile std::sig_atomic_t* stop_flag();
 // The signals that `catch_stop_signals` catches.
 sigset_t stop_signal_set();
+// Holds the stop signals off for a module that takes them with handlers of its own, and raises
+// again one that the program's handlers took already, so that none is lost; gives the mask as it
+// was before.
+sigset_t hold_stops_for_a_module();
 
 // A write to a pipe whose reader has gone then fails (EPIPE) instead of killing the process,
 // so the run can still close its files and end through its own way out.
