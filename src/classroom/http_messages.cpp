@@ -1,18 +1,13 @@
 #include "classroom/http_messages.hpp"
 
+#include "machine/text.hpp"
+
 #include <algorithm>
 #include <cctype>
 
 namespace tovek::classroom {
 
 namespace {
-bool same_name(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 int hex_value(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -24,7 +19,7 @@ int hex_value(char c) {
 
 std::string Request::header(std::string_view name) const {
     for (const auto& [field, value] : headers) {
-        if (same_name(field, name)) {
+        if (same_ignoring_case(field, name)) {
             return value;
         }
     }
@@ -34,7 +29,7 @@ std::string Request::header(std::string_view name) const {
 std::vector<std::string> Request::header_values(std::string_view name) const {
     std::vector<std::string> values;
     for (const auto& [field, value] : headers) {
-        if (same_name(field, name)) {
+        if (same_ignoring_case(field, name)) {
             values.push_back(value);
         }
     }

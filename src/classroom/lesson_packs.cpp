@@ -1,6 +1,7 @@
 #include "classroom/lesson_packs.hpp"
 
 #include "classroom/folder_zips.hpp"
+#include "machine/text.hpp"
 
 #include <zip.h>
 
@@ -14,11 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 bool ends_with_folded(std::string_view name, std::string_view ending) {
-    if (name.size() < ending.size()) {
-        return false;
-    }
-    return std::equal(ending.begin(), ending.end(), name.end() - ending.size(),
-                      [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+    return name.size() >= ending.size() &&
+           same_ignoring_case(name.substr(name.size() - ending.size()), ending);
 }
 
 // What archivers and file managers add of their own accord, and hidden files.

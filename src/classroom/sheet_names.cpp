@@ -1,5 +1,7 @@
 #include "classroom/sheet_names.hpp"
 
+#include "machine/text.hpp"
+
 namespace tovek::classroom {
 
 namespace {
@@ -51,9 +53,7 @@ std::optional<std::string> sheet_path(std::string_view name) {
 std::string sheet_key(std::string_view path) {
     std::string key(path);
     for (char& c : key) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
+        c = upper_letter(c);
     }
     return key;
 }

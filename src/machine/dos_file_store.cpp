@@ -2,6 +2,7 @@
 
 #include "machine/failure.hpp"
 #include "machine/run_end.hpp"
+#include "machine/text.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,15 +33,6 @@ bool is_separator(char c) {
 
 bool is_letter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char upper_letter(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return upper_letter(x) == upper_letter(y); });
 }
 
 bool has_drive(std::string_view dos_name) {

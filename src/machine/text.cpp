@@ -189,9 +189,7 @@ void require_position(int position) {
 std::string to_upper(std::string_view text) {
     std::string result(text);
     for (char& c : result) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
+        c = upper_letter(c);
     }
     return result;
 }

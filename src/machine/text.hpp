@@ -9,8 +9,24 @@
 // are 1-based as the lesson language counts them.
 namespace tovek {
 
-// Letters a..z become A..Z; every other byte stays.
+// Letters a..z become A..Z; every other byte stays. Written here, whole, so that a module
+// without the interpreter (the server) compares names by the same rule.
+inline char upper_letter(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string to_upper(std::string_view text);
+// Whether two texts are the same but for the letter case of a..z, as DOS compares names.
+inline bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t at = 0; at < a.size(); ++at) {
+        if (upper_letter(a[at]) != upper_letter(b[at])) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // 1-based position of the first `pattern` in `text` at or after `start`; 0 when `text` is
 // empty, `start` is past its end, or there is none. An empty pattern yields `start`.
