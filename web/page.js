@@ -73,8 +73,10 @@ function createPage() {
         // as it writes them; null between runs.
         folder: null,
         diagnostics: [],
-        // The class the page was opened for, { code, pack }, or null.
+        // The class the page was opened for, { code, pack }, or null, and the records of the
+        // run going on as they are put in the outbox.
         classroom: classFromAddress(new URLSearchParams(location.search)),
+        recordsKept: [],
     };
     page.outbox = createOutbox({
         onChange: (records, problem) =>
@@ -136,9 +138,10 @@ function sendRecord(page, sheet, bytes, lesson) {
         return;
     }
     const { code, pack } = page.classroom;
-    keepRecord(page.outbox, { code, pack, sheet, bytes, lesson }).catch((problem) =>
+    const kept = keepRecord(page.outbox, { code, pack, sheet, bytes, lesson }).catch((problem) =>
         sayProblem(page, `The record could not be kept to send: ${problem.message}`),
     );
+    page.recordsKept.push(kept);
 }
 
 function showOnly(page, sectionName) {
@@ -275,6 +278,8 @@ async function runLesson(page, start) {
     clearInterval(keeper);
     takeKeys(page.keyboard, false);
     keepWrittenFiles(page);
+    // The run is over once its records are safe in the outbox.
+    await Promise.all(page.recordsKept.splice(0));
     page.folder = null;
     page.runBegun = false;
     setRunState(page, 'ended');

@@ -81,7 +81,8 @@ function sendNow(outbox) {
     sendWaiting(outbox).catch(outbox.onFailure);
 }
 
-// The record is in the outbox before it is first sent, so that nothing after can lose it.
+// The record is in the outbox, and shown waiting, before it is first sent, so that nothing
+// after can lose it; it goes at once, unless a pause is kept, when it waits with the others.
 export async function keepRecord(outbox, { code, pack, sheet, bytes, lesson }) {
     const record = {
         id: recordId(),
@@ -94,8 +95,10 @@ export async function keepRecord(outbox, { code, pack, sheet, bytes, lesson }) {
         made: new Date().toISOString(),
     };
     await finished((await store(OUTBOX, 'readwrite')).add(record));
-    // While a pause is kept the new record waits with the others.
-    await (outbox.retry ? tellChange(outbox) : sendWaiting(outbox));
+    await tellChange(outbox);
+    if (!outbox.retry) {
+        sendWaiting(outbox).catch(outbox.onFailure);
+    }
 }
 
 // How the server took the record: sent, refused (with its words) or to be sent again later.
