@@ -17,9 +17,9 @@ import {
     packFromFileList,
     tourPack,
 } from './packs.js';
+import { closePictureMaker, createPictureMaker, isPicture, offerPicture } from './pictures.js';
 import { classFromAddress, createOutbox, keepRecord, startOutbox } from './record_outbox.js';
 import { showRecords } from './records_view.js';
-import { closePictureMaker, createPictureMaker, isPicture, offerPicture } from './pictures.js';
 import { loadWrittenFiles, saveWrittenFiles } from './saved_files.js';
 import { showWrittenFiles } from './written_list.js';
 
