@@ -6,20 +6,13 @@
 import { download } from './download.js';
 import { bytesOfBase64 } from './record_outbox.js';
 
-function plural(count, one, many) {
-    return `${count} ${count === 1 ? one : many}`;
-}
-
 function statusWords(waiting, refused, problem) {
-    let words = 'Records: all sent.';
+    const refusal = refused > 0 ? `${refused} refused by the server, kept here:` : '';
     if (waiting > 0) {
         const why = problem ? ` (${problem}; trying again)` : '';
-        words = `Records: ${waiting} waiting to be sent${why}.`;
+        return `Records: ${waiting} waiting to be sent${why}. ${refusal}`.trim();
     }
-    if (refused > 0) {
-        words += ` ${plural(refused, 'record was', 'records were')} refused by the server:`;
-    }
-    return words;
+    return refusal ? `Records: ${refusal}` : 'Records: all sent.';
 }
 
 // The sheet's own name, without its folders, as the downloaded file's.

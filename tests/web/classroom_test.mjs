@@ -153,6 +153,7 @@ test('a record the server refuses is shown, downloadable, and never sent again',
     try {
         await finishTour(ann, beforeRecord('Ann') + TO_END);
         const refused = await recordsState(ann.page, 'refused');
+        assert.equal(refused.words, 'Records: 1 refused by the server, kept here:');
         assert.equal(refused.refused, 1);
         const reason = await ann.page.$eval('#refused-records', (list) => list.textContent);
         assert.match(reason, /no such pack/);
