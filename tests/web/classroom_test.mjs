@@ -2,7 +2,8 @@
 // marks reaches the class exactly once, in the order marked, so that the sheet the server
 // exports is the one the lesson would have written in a shared folder; a record marked while
 // the server is down waits in the browser and goes once it is back; a record the server refuses
-// is shown, downloadable, and never sent again.
+// is shown, downloadable, and never sent again. The sheets a browser kept before the outbox came
+// survive the database's upgrade.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -169,4 +170,28 @@ test('a record the server refuses is shown, downloadable, and never sent again',
     assert.equal((await recordsState(ann.page, 'refused')).refused, 1);
     await ann.page.waitForSelector('body[data-run="running"]');
     assert.equal(exportedSheet(code), null);
+});
+
+// A browser that kept sheets before the page had an outbox keeps them when the page opens it.
+test('the sheets a browser kept before the outbox are still offered', async () => {
+    const { page } = await openPage(browser);
+    await page.goto(`${server.address}/healthz`);
+    await page.evaluate(
+        () =>
+            new Promise((resolve, reject) => {
+                const request = indexedDB.open('tovek', 1);
+                request.onupgradeneeded = () => {
+                    const files = request.result.createObjectStore('written-files');
+                    const sheet = new TextEncoder().encode(' \r\nNAME.....Old\r\n');
+                    files.put({ 'examples/tour-record.txt': sheet }, 'tour');
+                };
+                request.onsuccess = () => resolve(request.result.close());
+                request.onerror = () => reject(request.error);
+            }),
+    );
+    await page.goto(`${server.address}/?start=tour.tvk`);
+    const offered = await page.waitForSelector('#written-list li');
+    assert.match(await offered.evaluate((item) => item.textContent), /tour-record\.txt/);
+    const records = await page.$eval('#records', (section) => section.hidden);
+    assert.equal(records, true, 'a page for no class, with no records, shows the records line');
 });
