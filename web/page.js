@@ -1,9 +1,11 @@
 // The page: opens a lesson pack (from the address, chosen, dropped, or the built-in tour),
 // runs its lessons in the interpreter on the canvas, and keeps what they write; a picture
-// chosen or dropped instead is made a screen image.
+// chosen or dropped instead is made a screen image. Opened for a class, it sends the records
+// its lessons mark to the classroom server.
 //   index.html                               offers the ways to open lessons, and pictures
 //   index.html?start=tour.tvk                runs the tour at once
 //   index.html?pack=lessons.zip&start=A.TVK  runs A.TVK of the zip beside the page
+//   /?pack=/c/CODE/packs/P&start=A.TVK&class=CODE  runs it for the class (the class link's way)
 
 import { connectDisplay, createDisplay, displayChanged, restartBlink } from './display.js';
 import { connectKeyboard, createKeyboard, listenForKeys, takeKeys } from './keys.js';
@@ -16,6 +18,8 @@ import {
     tourPack,
 } from './packs.js';
 import { closePictureMaker, createPictureMaker, isPicture, offerPicture } from './pictures.js';
+import { classFromAddress, createOutbox, keepRecord, startOutbox } from './record_outbox.js';
+import { showRecords } from './records_view.js';
 import { loadWrittenFiles, saveWrittenFiles } from './saved_files.js';
 import { showWrittenFiles } from './written_list.js';
 
@@ -46,6 +50,11 @@ function createPage() {
             stop: byId('stop'),
             runAgain: byId('run-again'),
             otherLesson: byId('other-lesson'),
+            records: {
+                section: byId('records'),
+                status: byId('records-status'),
+                refusedList: byId('refused-records'),
+            },
         },
         display: createDisplay(canvas, byId('screen-box')),
         keyboard: createKeyboard(canvas),
@@ -64,7 +73,17 @@ function createPage() {
         // as it writes them; null between runs.
         folder: null,
         diagnostics: [],
+        // The class the page was opened for, { code, pack }, or null, and the records of the
+        // run going on as they are put in the outbox.
+        classroom: classFromAddress(new URLSearchParams(location.search)),
+        recordsKept: [],
     };
+    page.outbox = createOutbox({
+        onChange: (records, problem) =>
+            showRecords(page.view.records, records, problem, page.classroom !== null),
+        onFailure: (problem) =>
+            sayProblem(page, `The records to send could not be read: ${problem.message}`),
+    });
     const pictureView = {
         section: byId('picture'),
         name: byId('picture-name'),
@@ -98,6 +117,9 @@ function startInterpreter(page) {
             page.view.lessonName.textContent = name;
             document.title = `${name} · tovek`;
         },
+        onRecordAdded(sheet, bytes, program) {
+            sendRecord(page, sheet, bytes, program);
+        },
     }).then((tovek) => {
         connectDisplay(page.display, tovek);
         connectKeyboard(page.keyboard, tovek);
@@ -107,6 +129,19 @@ function startInterpreter(page) {
     page.interpreter.catch((problem) =>
         sayProblem(page, `The interpreter could not be started: ${problem.message}`),
     );
+}
+
+// A record marked on a page opened for a class goes to the class; elsewhere the record sheet
+// kept in the browser is all there is.
+function sendRecord(page, sheet, bytes, lesson) {
+    if (!page.classroom) {
+        return;
+    }
+    const { code, pack } = page.classroom;
+    const kept = keepRecord(page.outbox, { code, pack, sheet, bytes, lesson }).catch((problem) =>
+        sayProblem(page, `The record could not be kept to send: ${problem.message}`),
+    );
+    page.recordsKept.push(kept);
 }
 
 function showOnly(page, sectionName) {
@@ -243,6 +278,8 @@ async function runLesson(page, start) {
     clearInterval(keeper);
     takeKeys(page.keyboard, false);
     keepWrittenFiles(page);
+    // The run is over once its records are safe in the outbox.
+    await Promise.all(page.recordsKept.splice(0));
     page.folder = null;
     page.runBegun = false;
     setRunState(page, 'ended');
@@ -369,4 +406,5 @@ listenForKeys(page.keyboard);
 startInterpreter(page);
 listenForLessons(page);
 listenForControls(page);
+startOutbox(page.outbox);
 openFromAddress(page);

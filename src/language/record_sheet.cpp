@@ -1,40 +1,56 @@
 #include "language/record_sheet.hpp"
 
+#include "machine/channels.hpp"
 #include "machine/failure.hpp"
 #include "machine/text.hpp"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tovek {
 
 namespace {
 constexpr int sheet_channel = 3;
 constexpr int field_width = 5;
-constexpr int cell_gap = 3;
-
-void write_sheet_line(Channels& channels, const std::string& text) {
-    channels.write_text(sheet_channel, text);
-    channels.write_line_end(sheet_channel);
-}
+constexpr std::string_view cell_gap = "   ";
 
 // Three rows of ten cells on one line: the counter numbers, underscores to write on, and the
 // counters' values under their numbers.
-void write_counter_cells(Channels& channels, const std::array<int16_t, 10>& counters) {
+std::string counter_cells(const std::array<int16_t, 10>& counters) {
+    std::string cells;
     for (char digit = '0'; digit <= '9'; ++digit) {
-        channels.write_text(sheet_channel, std::string("  ") + digit + "  ");
-        channels.write_spaces(sheet_channel, cell_gap);
+        cells += std::string("  ") + digit + "  ";
+        cells += cell_gap;
     }
     for (std::size_t cell = 0; cell < counters.size(); ++cell) {
-        channels.write_text(sheet_channel, "_____");
-        channels.write_spaces(sheet_channel, cell_gap);
+        cells += "_____";
+        cells += cell_gap;
     }
     for (int16_t value : counters) {
-        channels.write_number_field(sheet_channel, value, field_width);
-        channels.write_spaces(sheet_channel, cell_gap);
+        cells += number_field(value, field_width);
+        cells += cell_gap;
     }
-    channels.write_line_end(sheet_channel);
+    return cells;
+}
+
+// The student's record as ".mar" appends it: the same bytes go to the sheet and to the host.
+std::string record_text(const Interpreter& state) {
+    const std::array<std::string, 8> lines = {" ",
+                                              " ",
+                                              "NAME....." + state.student_name,
+                                              "DATE....." + state.start_date,
+                                              "TIME ON.." + state.start_time,
+                                              "TIME OFF." + state.machine.clock.clock_text(),
+                                              " ",
+                                              counter_cells(state.counters)};
+    std::string record;
+    for (const std::string& line : lines) {
+        record += line;
+        record += file_line_end;
+    }
+    return record;
 }
 } // namespace
 
@@ -45,18 +61,14 @@ int execute_resp(Interpreter& state, const DecodedLine&, int number) {
     return number + 1;
 }
 
+// The host hears of the record only once the sheet holds it and is closed.
 int execute_mar(Interpreter& state, const DecodedLine&, int number) {
     Channels& channels = state.machine.channels;
+    std::string record = record_text(state);
     channels.open_file(sheet_channel, state.record_sheet_file, OpenMode::append);
-    write_sheet_line(channels, " ");
-    write_sheet_line(channels, " ");
-    write_sheet_line(channels, "NAME....." + state.student_name);
-    write_sheet_line(channels, "DATE....." + state.start_date);
-    write_sheet_line(channels, "TIME ON.." + state.start_time);
-    write_sheet_line(channels, "TIME OFF." + state.machine.clock.clock_text());
-    write_sheet_line(channels, " ");
-    write_counter_cells(channels, state.counters);
+    channels.write_text(sheet_channel, record);
     channels.close_file(sheet_channel);
+    state.machine.host.on_record_added(state.record_sheet_file, record, state.program_name);
     return number + 1;
 }
 

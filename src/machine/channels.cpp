@@ -52,6 +52,15 @@ int count_line_ends(std::string_view bytes, bool& after_cr) {
 
 } // namespace
 
+std::string number_field(int value, int width) {
+    std::string digits = digits_of(value);
+    std::size_t room = static_cast<std::size_t>(std::max(width, 0));
+    if (digits.size() > room) {
+        return "%" + digits + " ";
+    }
+    return std::string(room - digits.size(), ' ') + digits;
+}
+
 namespace {
 bool has_byte_beyond_ascii(std::string_view bytes) {
     return std::any_of(bytes.begin(), bytes.end(),
@@ -483,7 +492,7 @@ void Channels::write_spaces(int channel, int count) {
 }
 
 void Channels::write_line_end(int channel) {
-    write_text(channel, "\r\n");
+    write_text(channel, file_line_end);
 }
 
 void Channels::write_number(int channel, int value) {
@@ -498,15 +507,8 @@ void Channels::write_separator(int channel) {
     write_text(channel, ",");
 }
 
-// A number too wide for its field is marked with "%" and takes the room it needs.
 void Channels::write_number_field(int channel, int value, int width) {
-    std::string digits = digits_of(value);
-    std::size_t room = static_cast<std::size_t>(std::max(width, 0));
-    if (digits.size() > room) {
-        write_text(channel, "%" + digits + " ");
-    } else {
-        write_text(channel, std::string(room - digits.size(), ' ') + digits);
-    }
+    write_text(channel, number_field(value, width));
 }
 
 void Channels::delete_file(std::string_view name) {

@@ -13,6 +13,13 @@
 
 namespace tovek {
 
+// How every line written to a file ends.
+inline constexpr std::string_view file_line_end = "\r\n";
+
+// A number right-aligned in a field of `width` characters, as record sheets hold counters; one
+// too wide for its field is marked with "%" and takes the room it needs.
+std::string number_field(int value, int width);
+
 // A character of a text file read as UTF-8 that code page 437 has no code for: it was read as
 // "?". `line` is the file's own line number.
 struct UnmappedInFile {

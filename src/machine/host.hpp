@@ -39,6 +39,11 @@ class Host {
     // A lesson program has been opened, under this name, at the start or by a call or return
     // (a window names it in its title).
     virtual void on_program_opened(std::string_view) {}
+    // A record was added to this sheet, named as the lesson named it, and the sheet closed:
+    // `record` is its bytes as the sheet received them (code page 437, CR LF), `program` the
+    // lesson program that marked it.
+    virtual void on_record_added(std::string_view /*sheet*/, std::string_view /*record*/,
+                                 std::string_view /*program*/) {}
 
     // What is written to the screen, as a stream (the headless transcript). Characters written
     // by one print, wrapped or not:

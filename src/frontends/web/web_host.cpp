@@ -43,6 +43,15 @@ EM_JS(void, tell_program_opened, (const char* name), {
     }
 });
 
+// The record's bytes are copied out of the module's memory: the page keeps them after the run.
+EM_JS(void, tell_record_added,
+      (const char* sheet, const char* record, int record_size, const char* program), {
+          if (Module.onRecordAdded) {
+              Module.onRecordAdded(UTF8ToString(sheet), HEAPU8.slice(record, record + record_size),
+                                   UTF8ToString(program));
+          }
+      });
+
 int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
     // Rounded up, so the wait never ends just before its time and has to wait again.
     auto left =
@@ -122,6 +131,17 @@ void WebHost::on_program_opened(std::string_view name) {
     std::string utf8;
     append_utf8(utf8, name);
     tell_program_opened(utf8.c_str());
+}
+
+// The names are the code page's bytes, told to the page as text; the record stays bytes.
+void WebHost::on_record_added(std::string_view sheet, std::string_view record,
+                              std::string_view program) {
+    std::string sheet_text;
+    append_utf8(sheet_text, sheet);
+    std::string program_text;
+    append_utf8(program_text, program);
+    tell_record_added(sheet_text.c_str(), record.data(), static_cast<int>(record.size()),
+                      program_text.c_str());
 }
 
 } // namespace tovek

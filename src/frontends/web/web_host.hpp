@@ -37,6 +37,8 @@ class WebHost : public Host {
     const Glyphs& glyphs() override;
     void run_over(RunResult& result) override;
     void on_program_opened(std::string_view name) override;
+    void on_record_added(std::string_view sheet, std::string_view record,
+                         std::string_view program) override;
 
   private:
     using Clock = std::chrono::steady_clock;

@@ -1,0 +1,43 @@
+// The page's database in the browser (IndexedDB), shared by what it keeps: the files lessons
+// wrote, and the outbox of records on their way to the classroom server. Each version adds its
+// stores to those of the one before, so what a browser kept survives the upgrade.
+
+const NAME = 'tovek';
+
+export const WRITTEN_FILES = 'written-files';
+export const OUTBOX = 'outbox';
+
+// The stores each version added, in order.
+const UPGRADES = [
+    (db) => db.createObjectStore(WRITTEN_FILES),
+    // Kept in the order the records were made: the key counts up across every tab.
+    (db) => db.createObjectStore(OUTBOX, { keyPath: 'order', autoIncrement: true }),
+];
+
+let opened = null;
+export function database() {
+    opened ??= new Promise((resolve, reject) => {
+        const request = indexedDB.open(NAME, UPGRADES.length);
+        request.onupgradeneeded = (event) => {
+            for (const upgrade of UPGRADES.slice(event.oldVersion)) {
+                upgrade(request.result);
+            }
+        };
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+    });
+    return opened;
+}
+
+export function finished(request) {
+    return new Promise((resolve, reject) => {
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+    });
+}
+
+// A store of the database, in a transaction of its own.
+export async function store(name, mode = 'readonly') {
+    const db = await database();
+    return db.transaction(name, mode).objectStore(name);
+}
