@@ -33,14 +33,23 @@ struct ReadSheet {
 // is looked for from the line after the damaged one's first.
 ReadSheet read_record_sheet(std::string_view text);
 
+// How text cells are written: `guarded`, one that a spreadsheet would take as a formula (it
+// begins with =, +, -, @, a tab or a CR) begins with "'", so that it is read as text; `raw`, as
+// the sheet has it, for scripts.
+enum class CsvCells { guarded, raw };
+
 // The header line of the records' CSV, and one record as a CSV line (both without a line end).
 std::string records_csv_header();
-std::string record_csv_line(const SheetRecord& record);
+std::string record_csv_line(const SheetRecord& record, CsvCells cells);
+
+// The records of one sheet's text as `tovek --records` writes them, guarded, with the header;
+// damaged records are left out.
+std::string records_csv(std::string_view sheet_text);
 
 // `tovek --records`: the records of every sheet as one CSV on `out`; damaged records and
 // sheets that cannot be read are said on `problems` as SHEET:LINE: .... Exit status 1 when
 // anything was said, else 0.
-int run_records_csv(const std::vector<std::string>& sheets, std::ostream& out,
+int run_records_csv(const std::vector<std::string>& sheets, CsvCells cells, std::ostream& out,
                     std::ostream& problems);
 
 } // namespace tovek
