@@ -15,7 +15,8 @@ CoreTable core_table(const char* build) {
             append_utf8,
             [](DosFileStore& files, const StopSignals& stop) { files.stop_when(stop); },
             read_record_sheet,
-            records_csv};
+            records_csv,
+            sheet_text_utf8};
 }
 
 } // namespace tovek

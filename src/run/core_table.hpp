@@ -31,6 +31,8 @@ struct CoreTable {
     ReadSheet (*read_record_sheet)(std::string_view text);
     // The CSV of `--records` for one sheet, by which the server's download matches it.
     std::string (*records_csv)(std::string_view sheet_text);
+    // A record's text as UTF-8, as that CSV has it.
+    std::string (*sheet_text_utf8)(std::string_view text);
 };
 static_assert(std::is_standard_layout_v<CoreTable> && std::is_trivially_copyable_v<CoreTable>);
 

@@ -186,15 +186,11 @@ bool reads_as_formula(std::string_view text) {
 }
 
 // A text field for a spreadsheet: quoted when it holds a comma, a quote or a line end; the
-// sheet's text as UTF-8 (a sheet written in the PC's code page is turned into it). Guarded, one
+// sheet's text as UTF-8. Guarded, one
 // that would read as a formula is marked as text by a leading "'".
 std::string csv_field(std::string_view text, CsvCells cells) {
     std::string utf8 = cells == CsvCells::guarded && reads_as_formula(text) ? "'" : "";
-    if (is_valid_utf8(text)) {
-        utf8 += text;
-    } else {
-        append_utf8(utf8, text);
-    }
+    utf8 += sheet_text_utf8(text);
     if (utf8.find_first_of(",\"\r\n") == std::string::npos) {
         return utf8;
     }
@@ -205,6 +201,15 @@ std::string csv_field(std::string_view text, CsvCells cells) {
     return quoted + "\"";
 }
 } // namespace
+
+std::string sheet_text_utf8(std::string_view text) {
+    if (is_valid_utf8(text)) {
+        return std::string(text);
+    }
+    std::string utf8;
+    append_utf8(utf8, text);
+    return utf8;
+}
 
 ReadSheet read_record_sheet(std::string_view text) {
     ReadSheet sheet;

@@ -29,6 +29,9 @@ struct ReadSheet {
     std::vector<DamagedRecord> damaged;
 };
 
+// A sheet's text as UTF-8: a sheet written in the PC's code page is turned into it.
+std::string sheet_text_utf8(std::string_view text);
+
 // The records of a record sheet's text. A damaged record is said and skipped; the next record
 // is looked for from the line after the damaged one's first.
 ReadSheet read_record_sheet(std::string_view text);
