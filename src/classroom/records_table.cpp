@@ -31,8 +31,8 @@ std::string sort_key(const ShownRecord& record, std::string_view column) {
     if (column == "lesson") {
         return record.stored.lesson;
     }
-    if (column == "date") { // MM-DD-YYYY as YYYYMMDD, then the time on
-        const std::string& date = record.read.date;
+    const std::string& date = record.read.date;
+    if (column == "date" && date.size() == 10) { // MM-DD-YYYY as YYYYMMDD, then the time on
         return date.substr(6) + date.substr(0, 2) + date.substr(3, 2) + record.read.time_on;
     }
     return "";
