@@ -97,6 +97,9 @@ async function checkEveryViewport(page, what) {
         await page.setViewport(viewport);
         await page.reload({ waitUntil: 'load' });
         assert.deepEqual(await axeViolations(page), [], `${what} at ${viewport.width} px`);
+        // Only the records table scrolls sideways, within its region; never the page.
+        const wide = await page.evaluate(() => document.documentElement.scrollWidth);
+        assert.ok(wide <= viewport.width, `${what} is ${wide} px wide at ${viewport.width} px`);
     }
     await page.setViewport(VIEWPORTS[0]);
 }
