@@ -108,7 +108,7 @@ web: deps-web
 	[ -d web/node_modules ] || npm ci --prefix web
 	rm -rf $(WEB_OUT)
 	mkdir -p $(WEB_OUT)
-	cp web/index.html web/style.css web/*.js $(WEB_BUILD)/tovek.js $(WEB_BUILD)/tovek.wasm $(WEB_OUT)/
+	cp web/index.html web/style.css web/teacher.css web/*.js $(WEB_BUILD)/tovek.js $(WEB_BUILD)/tovek.wasm $(WEB_OUT)/
 	cp web/node_modules/fflate/umd/index.js $(WEB_OUT)/fflate.js
 	@size=$$(for file in $(WEB_OUT)/*; do gzip -9c "$$file" | wc -c; done | \
 		awk '{ sum += $$1 } END { print sum }'); \

@@ -195,6 +195,7 @@ struct Written {
     bool check = false;
     tovek::CheckOptions check_options;
     bool records = false;
+    bool raw = false;
     // The classroom server, which runs no lesson either, and what is wrong with its options.
     bool serve = false;
     tovek::classroom::ServeOptions serve_options;
@@ -278,7 +279,9 @@ Written read_command_line(int argc, char** argv) {
                    "tovek --headless PROGRAM < FILE replays the run")
         ->type_name("FILE");
     app.add_flag("--records", written.records,
-                 "write the records of the record sheets named after it as CSV, with a header");
+                 "write the records of the record sheets named after it as CSV, with a header; "
+                 "a name a spreadsheet would take as a formula begins with '");
+    app.add_flag("--raw", written.raw, "with --records: every text cell as the sheet has it");
     tovek::classroom::add_serve_options(app, written.serve, written.serve_options);
     app.add_option("--make-screen", written.make_screen,
                    "make the screen image OUT.SCR, for .screen, of the picture (PNG, JPEG, GIF, "
@@ -326,6 +329,7 @@ struct Choice {
     FrontEndOptions options;
     std::vector<std::string> program_words;
     tovek::CheckOptions check_options;
+    tovek::CsvCells record_cells = tovek::CsvCells::guarded;
     tovek::classroom::ServeOptions serve_options;
     tovek::MakeScreenOptions make_screen;
 };
@@ -366,6 +370,9 @@ Choice choose(const Written& written) {
     if ((written.check_options.strict || written.check_options.json) && !written.check) {
         usage_error("--strict and --json go with --check");
     }
+    if (written.raw && !written.records) {
+        usage_error("--raw goes with --records");
+    }
     if (written.records && (written.check || written.program_words.empty())) {
         usage_error("--records wants the record sheets to read, and no --check");
     }
@@ -387,6 +394,7 @@ Choice choose(const Written& written) {
                                                  : Mode::lesson;
     choice.program_words = written.program_words;
     choice.check_options = written.check_options;
+    choice.record_cells = written.raw ? tovek::CsvCells::raw : tovek::CsvCells::guarded;
     choice.serve_options = written.serve_options;
 
     FrontEndOptions& options = choice.options;
@@ -487,7 +495,8 @@ int run(const Choice& choice) {
     case Mode::serve:
         return serve_by_module(choice.serve_options);
     case Mode::records:
-        return tovek::run_records_csv(choice.program_words, std::cout, std::cerr);
+        return tovek::run_records_csv(choice.program_words, choice.record_cells, std::cout,
+                                      std::cerr);
     case Mode::check: { // loaded on the machine a run would have: its PATH and its reading of files
         tovek::DosFileStore files = tovek::mounted_files(choice.options);
         return tovek::run_lesson_check(choice.program_words, choice.check_options,

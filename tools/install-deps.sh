@@ -5,7 +5,8 @@
 # build: compiling tovek and running it (the console fonts give the PC's character shapes, stb's
 # image library reads the teachers' pictures, SDL2 draws the window, pandoc writes the manual
 # pages, dpkg-dev and file let the package find its dependencies, and the classroom server's
-# libraries: Boost's Beast and Asio, nlohmann-json, SQLite, libsodium, libzip); test: build's, and
+# libraries: Boost's Beast and Asio, nlohmann-json, SQLite, libsodium, libzip, and libqrencode for
+# the class link's QR code); test: build's, and
 # GoogleTest, clang-format 14 for the layout of the C++ files, tmux for the terminal tests, a
 # real X terminal (its fonts too), a sixel decoder and Python for the terminal's pictures, an X
 # server with its tools (Xvfb, xdotool, ImageMagick, xwininfo, Xlib) for the window tests, the
@@ -18,7 +19,7 @@
 set -eu
 build=(g++ cmake make pkg-config libcli11-dev zlib1g-dev libpng-dev libstb-dev libncurses-dev
     libsdl2-dev console-setup-linux pandoc dpkg-dev file libboost-dev nlohmann-json3-dev
-    libsqlite3-dev libsodium-dev libzip-dev)
+    libsqlite3-dev libsodium-dev libzip-dev libqrencode-dev)
 case "${1:-}" in
 build) packages=("${build[@]}") ;;
 test) packages=("${build[@]}" libgtest-dev clang-format-14 tmux xterm xfonts-base libsixel-bin

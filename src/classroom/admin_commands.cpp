@@ -1,6 +1,7 @@
 #include "classroom/admin_commands.hpp"
 
 #include "classroom/classroom_errors.hpp"
+#include "classroom/new_class.hpp"
 #include "classroom/secrets.hpp"
 
 #include <iostream>
@@ -80,20 +81,18 @@ void add_teacher(Store& store, const ServeOptions& options) {
 }
 
 void add_class(Store& store, const ServeOptions& options, std::ostream& out) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        std::string code = random_class_code();
-        switch (store.add_class(options.add_class, options.teacher, code)) {
-        case AddClassOutcome::added:
-            out << code << "\n";
-            return;
-        case AddClassOutcome::name_taken:
-            throw ServeFailure(options.teacher + " has a class named '" + options.add_class +
-                               "' already");
-        case AddClassOutcome::no_such_teacher:
-            throw ServeFailure("there is no teacher named '" + options.teacher + "'");
-        case AddClassOutcome::code_taken:
-            break; // another code, then
-        }
+    NewClass made = make_class(store, options.add_class, options.teacher);
+    switch (made.outcome) {
+    case AddClassOutcome::added:
+        out << made.code << "\n";
+        return;
+    case AddClassOutcome::name_taken:
+        throw ServeFailure(options.teacher + " has a class named '" + options.add_class +
+                           "' already");
+    case AddClassOutcome::no_such_teacher:
+        throw ServeFailure("there is no teacher named '" + options.teacher + "'");
+    case AddClassOutcome::code_taken:
+        break;
     }
     throw ServeFailure("no free class code found; try again");
 }

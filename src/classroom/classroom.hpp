@@ -18,7 +18,7 @@ constexpr std::ptrdiff_t password_checks_at_once = 4;
 // the requests share.
 struct Classroom {
     Store& store;
-    RecordSheetReader read_sheet = nullptr;
+    SheetReading sheets;
     std::filesystem::path lessons; // empty: no packs
     std::filesystem::path web;     // the page's files; empty: not found
     std::string public_url;        // empty: from the request's Host

@@ -99,12 +99,13 @@ std::string url_encoded(std::string_view text) {
     return encoded;
 }
 
-std::string html_page(std::string_view title, std::string_view body) {
+std::string html_page(std::string_view title, std::string_view body, std::string_view head) {
     return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
            "<title>" +
-           html_escaped(title) + "</title>\n</head>\n<body>\n<h1>" + html_escaped(title) +
-           "</h1>\n" + std::string(body) + "</body>\n</html>\n";
+           html_escaped(title) + "</title>\n" + std::string(head) +
+           "</head>\n<body>\n<main>\n<h1>" + html_escaped(title) + "</h1>\n" + std::string(body) +
+           "</main>\n</body>\n</html>\n";
 }
 
 void reply_text(Response& response, int status, std::string_view text) {

@@ -21,8 +21,9 @@ Seconds now_seconds();
 
 std::string html_escaped(std::string_view text);
 std::string url_encoded(std::string_view text);
-// A whole page: the title and the body's HTML.
-std::string html_page(std::string_view title, std::string_view body);
+// A whole page: the title, the main part's HTML after its heading, and what more its head holds
+// (a stylesheet).
+std::string html_page(std::string_view title, std::string_view body, std::string_view head = {});
 
 void reply_text(Response& response, int status, std::string_view text);
 void reply_html(Response& response, int status, std::string_view title, std::string_view body);

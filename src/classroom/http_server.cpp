@@ -64,11 +64,14 @@ void wait_for_stop(Store& store) {
 }
 } // namespace
 
-int run_http_server(const ServeOptions& options, Store& store, RecordSheetReader read_sheet) {
+int run_http_server(const ServeOptions& options, Store& store, SheetReading sheets) {
     ListenAddress address = parse_listen_address(options.listen).value();
-    Classroom classroom{
-        store,         read_sheet,         options.lessons,
-        page_folder(), options.public_url, parse_proxy_addresses(options.behind_proxy).value()};
+    Classroom classroom{store,
+                        sheets,
+                        options.lessons,
+                        page_folder(),
+                        options.public_url,
+                        parse_proxy_addresses(options.behind_proxy).value()};
     if (!classroom.lessons.empty() && !std::filesystem::is_directory(classroom.lessons)) {
         throw ServeFailure("--lessons names no folder: '" + options.lessons + "'");
     }
@@ -76,6 +79,9 @@ int run_http_server(const ServeOptions& options, Store& store, RecordSheetReader
     add_record_routes(routes, classroom);
     add_class_routes(routes, classroom);
     add_teacher_routes(routes, classroom);
+    add_class_page_routes(routes, classroom);
+    add_sheet_download_routes(routes, classroom);
+    add_delete_routes(routes, classroom);
     add_page_routes(routes, classroom);
     HttpService service(routes, address, options.listen);
     if (classroom.web.empty()) {

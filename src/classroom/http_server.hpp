@@ -9,6 +9,6 @@ namespace tovek::classroom {
 // failure to start (the address taken) is thrown as ServeFailure. The caller has blocked the
 // stop signals, in every thread, before starting, so that none is lost before the server
 // waits for them and no worker ever takes one.
-int run_http_server(const ServeOptions& options, Store& store, RecordSheetReader read_sheet);
+int run_http_server(const ServeOptions& options, Store& store, SheetReading sheets);
 
 } // namespace tovek::classroom

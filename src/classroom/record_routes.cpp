@@ -13,7 +13,7 @@ constexpr std::size_t largest_record_body = 64 * 1024;
 
 void post_record(Classroom& classroom, const Request& request, Response& response) {
     std::variant<PostedRecord, std::string> read =
-        read_posted_record(request.body, classroom.read_sheet);
+        read_posted_record(request.body, classroom.sheets.read);
     if (const std::string* problem = std::get_if<std::string>(&read)) {
         return reply_json(response, 400, "error", *problem);
     }

@@ -47,6 +47,14 @@ CREATE TABLE limits (
     events INTEGER NOT NULL
 ) WITHOUT ROWID;
 )sql",
+    // 2: deleted records' IDs, kept so that one sent again is not stored again; each class's
+    // generation of records, for the teacher's page to ask cheaply whether anything changed.
+    R"sql(
+CREATE TABLE deleted_records (
+    record_id TEXT PRIMARY KEY
+) WITHOUT ROWID;
+ALTER TABLE classes ADD COLUMN generation INTEGER NOT NULL DEFAULT 0;
+)sql",
 };
 } // namespace
 

@@ -218,6 +218,7 @@ class SqliteStore final : public Store {
                 .bind(record.lesson)
                 .bind(record.received)
                 .run();
+            next_generation_.bind(record.class_id).run();
         }
         transaction.commit();
         return within ? RecordOutcome::stored : RecordOutcome::too_many;
@@ -227,23 +228,17 @@ class SqliteStore final : public Store {
         std::lock_guard lock(mutex_);
         // One moment's sheets, whole, while posts go on being stored.
         SqliteTransaction transaction(database_, SqliteTransaction::reading);
-        Reading reading(all_records_);
-        SheetContents sheet;
-        int64_t sheet_id = -1;
-        while (all_records_.step()) {
-            if (all_records_.integer(0) != sheet_id) {
-                if (sheet_id != -1) {
-                    visit(sheet);
-                }
-                sheet_id = all_records_.integer(0);
-                sheet = {all_records_.text(1), all_records_.text(2), all_records_.text(3), ""};
-            }
-            sheet.bytes += all_records_.text(4);
-        }
-        if (sheet_id != -1) {
-            visit(sheet);
-        }
+        visit_sheets(all_records_, visit);
         transaction.commit();
+    }
+
+    std::optional<SheetContents> sheet_contents(int64_t class_id, const std::string& pack,
+                                                const std::string& sheet_key) override {
+        std::lock_guard lock(mutex_);
+        std::optional<SheetContents> found;
+        visit_sheets(records_of_sheet_.bind(class_id).bind(pack).bind(sheet_key),
+                     [&found](const SheetContents& sheet) { found = sheet; });
+        return found;
     }
 
     std::vector<SheetSummary> sheets_of(int64_t class_id) override {
@@ -251,9 +246,48 @@ class SqliteStore final : public Store {
         Reading reading(sheets_of_.bind(class_id));
         std::vector<SheetSummary> sheets;
         while (sheets_of_.step()) {
-            sheets.push_back({sheets_of_.text(0), sheets_of_.text(1), sheets_of_.integer(2)});
+            sheets.push_back({sheets_of_.text(0), sheets_of_.text(1), sheets_of_.text(2),
+                              sheets_of_.integer(3)});
         }
         return sheets;
+    }
+
+    std::vector<StoredRecord> records_of(int64_t class_id) override {
+        std::lock_guard lock(mutex_);
+        Reading reading(records_of_.bind(class_id));
+        std::vector<StoredRecord> records;
+        while (records_of_.step()) {
+            records.push_back({records_of_.text(0), records_of_.text(1), records_of_.text(2),
+                               records_of_.text(3), records_of_.text(4), records_of_.integer(5),
+                               records_of_.text(6)});
+        }
+        return records;
+    }
+
+    bool delete_record(int64_t class_id, const std::string& record_id) override {
+        std::lock_guard lock(mutex_);
+        SqliteTransaction transaction(database_);
+        keep_deleted_id_.bind(record_id).bind(class_id).run();
+        bool deleted = delete_record_.bind(record_id).bind(class_id).run() == 1;
+        if (deleted) {
+            next_generation_.bind(class_id).run();
+        }
+        transaction.commit();
+        return deleted;
+    }
+
+    int64_t delete_sheet(int64_t class_id, const std::string& pack,
+                         const std::string& sheet_key) override {
+        std::lock_guard lock(mutex_);
+        SqliteTransaction transaction(database_);
+        keep_deleted_ids_of_sheet_.bind(class_id).bind(pack).bind(sheet_key).run();
+        int deleted = delete_records_of_sheet_.bind(class_id).bind(pack).bind(sheet_key).run();
+        delete_sheet_.bind(class_id).bind(pack).bind(sheet_key).run();
+        if (deleted > 0) {
+            next_generation_.bind(class_id).run();
+        }
+        transaction.commit();
+        return deleted;
     }
 
     bool count_event(const Limit& limit, Seconds now) override {
@@ -320,8 +354,31 @@ class SqliteStore final : public Store {
         return statement.step();
     }
 
+    // Rows of sheet ID, class code, pack, sheet name and one record's bytes, a sheet's rows
+    // together and in the order received: each sheet whole, its records joined as a shared
+    // folder's file holds them.
+    static void visit_sheets(SqliteStatement& rows,
+                             const std::function<void(const SheetContents&)>& visit) {
+        Reading reading(rows);
+        SheetContents sheet;
+        int64_t sheet_id = -1;
+        while (rows.step()) {
+            if (rows.integer(0) != sheet_id) {
+                if (sheet_id != -1) {
+                    visit(sheet);
+                }
+                sheet_id = rows.integer(0);
+                sheet = {rows.text(1), rows.text(2), rows.text(3), ""};
+            }
+            sheet.bytes += rows.text(4);
+        }
+        if (sheet_id != -1) {
+            visit(sheet);
+        }
+    }
+
     static ClassInfo class_info(SqliteStatement& row) {
-        return {row.integer(0), row.text(1), row.text(2), row.integer(3)};
+        return {row.integer(0), row.text(1), row.text(2), row.integer(3), row.integer(4)};
     }
 
     std::optional<int64_t> teacher_id(const std::string& name) {
@@ -360,11 +417,12 @@ class SqliteStore final : public Store {
     SqliteStatement class_coded_{database_, "SELECT 1 FROM classes WHERE code = ?"};
     SqliteStatement insert_class_{database_,
                                   "INSERT INTO classes (code, name, teacher_id) VALUES (?, ?, ?)"};
-    SqliteStatement class_by_code_{database_,
-                                   "SELECT id, code, name, teacher_id FROM classes WHERE code = ?"};
+    SqliteStatement class_by_code_{
+        database_, "SELECT id, code, name, teacher_id, generation FROM classes WHERE code = ?"};
     SqliteStatement classes_of_{
         database_,
-        "SELECT id, code, name, teacher_id FROM classes WHERE teacher_id = ? ORDER BY name, id"};
+        "SELECT id, code, name, teacher_id, generation FROM classes WHERE teacher_id = ? "
+        "ORDER BY name, id"};
     SqliteStatement insert_session_{
         database_, "INSERT INTO sessions (token_hash, teacher_id, last_seen) VALUES (?, ?, ?)"};
     SqliteStatement session_{database_,
@@ -373,7 +431,8 @@ class SqliteStore final : public Store {
     SqliteStatement touch_session_{database_,
                                    "UPDATE sessions SET last_seen = ? WHERE token_hash = ?"};
     SqliteStatement end_session_{database_, "DELETE FROM sessions WHERE token_hash = ?"};
-    SqliteStatement record_known_{database_, "SELECT 1 FROM records WHERE record_id = ?"};
+    SqliteStatement record_known_{database_, "SELECT 1 FROM records WHERE record_id = ?1 UNION ALL "
+                                             "SELECT 1 FROM deleted_records WHERE record_id = ?1"};
     SqliteStatement insert_sheet_{database_,
                                   "INSERT INTO sheets (class_id, pack, sheet_key, sheet_name) "
                                   "VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING"};
@@ -389,10 +448,36 @@ class SqliteStore final : public Store {
         database_, "SELECT s.id, c.code, s.pack, s.sheet_name, r.bytes FROM records r "
                    "JOIN sheets s ON s.id = r.sheet_id JOIN classes c ON c.id = s.class_id "
                    "ORDER BY c.code, s.pack, s.id, r.seq"};
-    SqliteStatement sheets_of_{database_,
-                               "SELECT s.pack, s.sheet_name, count(r.seq) FROM sheets s "
-                               "JOIN records r ON r.sheet_id = s.id WHERE s.class_id = ? "
-                               "GROUP BY s.id ORDER BY s.pack, s.sheet_key"};
+    SqliteStatement records_of_sheet_{
+        database_, "SELECT s.id, c.code, s.pack, s.sheet_name, r.bytes FROM records r "
+                   "JOIN sheets s ON s.id = r.sheet_id JOIN classes c ON c.id = s.class_id "
+                   "WHERE s.class_id = ? AND s.pack = ? AND s.sheet_key = ? ORDER BY r.seq"};
+    SqliteStatement sheets_of_{
+        database_, "SELECT s.pack, s.sheet_key, s.sheet_name, count(r.seq) FROM sheets s "
+                   "JOIN records r ON r.sheet_id = s.id WHERE s.class_id = ? "
+                   "GROUP BY s.id ORDER BY s.pack, s.sheet_key"};
+    SqliteStatement records_of_{
+        database_, "SELECT r.record_id, s.pack, s.sheet_key, s.sheet_name, r.lesson, r.received, "
+                   "r.bytes FROM records r JOIN sheets s ON s.id = r.sheet_id "
+                   "WHERE s.class_id = ? ORDER BY r.seq"};
+    SqliteStatement next_generation_{database_,
+                                     "UPDATE classes SET generation = generation + 1 WHERE id = ?"};
+    // A record of the class: its sheet is one of the class's.
+    SqliteStatement keep_deleted_id_{
+        database_, "INSERT INTO deleted_records (record_id) SELECT r.record_id FROM records r "
+                   "JOIN sheets s ON s.id = r.sheet_id WHERE r.record_id = ? AND s.class_id = ?"};
+    SqliteStatement delete_record_{database_,
+                                   "DELETE FROM records WHERE record_id = ? AND sheet_id IN "
+                                   "(SELECT id FROM sheets WHERE class_id = ?)"};
+    SqliteStatement keep_deleted_ids_of_sheet_{
+        database_, "INSERT INTO deleted_records (record_id) SELECT r.record_id FROM records r "
+                   "JOIN sheets s ON s.id = r.sheet_id "
+                   "WHERE s.class_id = ? AND s.pack = ? AND s.sheet_key = ?"};
+    SqliteStatement delete_records_of_sheet_{
+        database_, "DELETE FROM records WHERE sheet_id IN (SELECT id FROM sheets "
+                   "WHERE class_id = ? AND pack = ? AND sheet_key = ?)"};
+    SqliteStatement delete_sheet_{
+        database_, "DELETE FROM sheets WHERE class_id = ? AND pack = ? AND sheet_key = ?"};
     // A window past its time starts again at this event.
     SqliteStatement count_event_{
         database_, "INSERT INTO limits (key, window_start, events) VALUES (?, ?, 1) "

@@ -21,6 +21,9 @@ struct ClassInfo {
     std::string code;
     std::string name;
     int64_t teacher_id = 0;
+    // Changes whenever a record of the class is stored or deleted: a teacher's page that saw
+    // this generation needs nothing new.
+    int64_t generation = 0;
 };
 
 enum class AddClassOutcome { added, name_taken, code_taken, no_such_teacher };
@@ -62,8 +65,20 @@ struct SheetContents {
 
 struct SheetSummary {
     std::string pack;
+    std::string sheet_key;
     std::string sheet_name;
     int64_t records = 0;
+};
+
+// One record of a class as stored, with its sheet.
+struct StoredRecord {
+    std::string record_id;
+    std::string pack;
+    std::string sheet_key;
+    std::string sheet_name;
+    std::string lesson;
+    Seconds received = 0;
+    std::string bytes;
 };
 
 // Everything the server keeps. Every call is one transaction: done whole and durable when it
@@ -96,7 +111,21 @@ class Store {
     // The sheets of one moment, by class code and pack, and within those in the order each
     // sheet was first received; records go on being stored meanwhile.
     virtual void for_each_sheet(const std::function<void(const SheetContents&)>& visit) = 0;
+    // One sheet of a class, its bytes as `for_each_sheet` gives them; nothing when it holds no
+    // records.
+    virtual std::optional<SheetContents> sheet_contents(int64_t class_id, const std::string& pack,
+                                                        const std::string& sheet_key) = 0;
+    // The class's sheets that hold records, by pack and sheet key.
     virtual std::vector<SheetSummary> sheets_of(int64_t class_id) = 0;
+    // Every record of the class, in the order received.
+    virtual std::vector<StoredRecord> records_of(int64_t class_id) = 0;
+    // A deleted record's ID stays known, so that a page sending it again (its answer lost) is
+    // told it was stored before and nothing comes back. False when the class has no such record.
+    virtual bool delete_record(int64_t class_id, const std::string& record_id) = 0;
+    // Deletes the sheet with its records, their IDs kept as `delete_record` keeps them; the
+    // next record to it begins it anew. The number of records deleted.
+    virtual int64_t delete_sheet(int64_t class_id, const std::string& pack,
+                                 const std::string& sheet_key) = 0;
 
     // Counts one event under the limit's key; true while the count is within the limit.
     virtual bool count_event(const Limit& limit, Seconds now) = 0;

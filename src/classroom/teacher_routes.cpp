@@ -1,99 +1,47 @@
-// The teachers' pages: signing in and out, and a teacher's own classes. Nothing of a class is
-// shown before signing in, and a class code opens none of them.
-#include "classroom/http_replies.hpp"
+// The teachers' pages: signing in and out, a teacher's own classes and making a new one. Nothing
+// of a class is shown before signing in, and a class code opens none of them.
+#include "classroom/new_class.hpp"
 #include "classroom/routes.hpp"
 #include "classroom/secrets.hpp"
+#include "classroom/teacher_pages.hpp"
 
 #include <chrono>
 
 namespace tovek::classroom {
 
 namespace {
-constexpr const char* session_cookie = "tovek_session";
-// Before a session there is no secret to bind a form to: the sign-in form carries the value
-// of a cookie of its own, which another site can neither read nor set.
-constexpr const char* sign_in_cookie = "tovek_sign_in";
-
-std::string cookie_header(const Client& client, const char* name, const std::string& value,
-                          bool ending) {
-    return std::string(name) + "=" + value + "; Path=/teacher/; HttpOnly; SameSite=Strict" +
-           (client.https ? "; Secure" : "") + (ending ? "; Max-Age=0" : "");
-}
-
-struct SignedIn {
-    std::string token;
-    SessionInfo session;
-};
-
-std::optional<SignedIn> signed_in(Classroom& classroom, const Request& request) {
-    std::string token = cookie(request, session_cookie);
-    if (token.empty()) {
-        return std::nullopt;
-    }
-    std::optional<SessionInfo> session =
-        classroom.store.session(token_hash(token), now_seconds(), session_idle_limit);
-    if (!session) {
-        return std::nullopt;
-    }
-    return SignedIn{token, *session};
-}
-
-bool form_carries(const Request& request, const std::string& expected) {
-    return same_token(request.param("form_token"), expected);
-}
-
-std::string hidden_token(const std::string& token) {
-    return "<input type=\"hidden\" name=\"form_token\" value=\"" + html_escaped(token) + "\">\n";
-}
-
-void no_store(Response& response) {
-    response.set_header("Cache-Control", "no-store");
-}
-
-void sign_in_page(Classroom& classroom, const Request& request, Response& response, int status,
-                  std::string_view said) {
-    std::string form_value = random_token();
-    response.set_header("Set-Cookie", cookie_header(client_of(request, classroom), sign_in_cookie,
-                                                    form_value, false));
-    std::string body = said.empty() ? "" : "<p>" + html_escaped(said) + "</p>\n";
-    body += "<form method=\"post\" action=\"/teacher/sign-in\">\n" + hidden_token(form_value) +
-            "<p><label>Name <input name=\"name\" autocomplete=\"username\" required></label></p>\n"
-            "<p><label>Password <input name=\"password\" type=\"password\" "
-            "autocomplete=\"current-password\" required></label></p>\n"
-            "<p><button>Sign in</button></p>\n</form>\n";
-    reply_html(response, status, "Sign in", body);
-}
-
-std::string class_link(const Classroom& classroom, const Request& request, const ClassInfo& known) {
-    // Behind a TLS proxy the students' browsers speak HTTPS, though the proxy speaks HTTP here.
-    std::string scheme = client_of(request, classroom).https ? "https://" : "http://";
-    std::string base =
-        classroom.public_url.empty() ? scheme + request.header("Host") : classroom.public_url;
-    while (base.ends_with('/')) {
-        base.pop_back();
-    }
-    return base + "/c/" + url_encoded(known.code);
-}
+constexpr std::size_t longest_class_name = 100;
 
 void classes_page(Classroom& classroom, const Request& request, Response& response,
-                  const SignedIn& teacher) {
+                  const SignedIn& teacher, int status = 200, std::string_view said = {}) {
     std::string body = "<p>Signed in as " + html_escaped(teacher.session.teacher_name) + ".</p>\n";
     std::vector<ClassInfo> classes = classroom.store.classes_of(teacher.session.teacher_id);
-    body += classes.empty() ? "<p>You have no classes yet.</p>\n" : "<ul>\n";
+    body += "<h2>Your classes</h2>\n";
+    body += classes.empty() ? "<p>You have no classes yet.</p>\n" : "<ul class=\"classes\">\n";
     for (const ClassInfo& known : classes) {
         std::string link = class_link(classroom, request, known);
-        body += "<li><a href=\"/teacher/classes/" + url_encoded(known.code) + "\">" +
-                html_escaped(known.name) + "</a>: code " + html_escaped(known.code) +
-                ", class link <code>" + html_escaped(link) + "</code></li>\n";
+        body += "<li><a href=\"" + class_page_address(known) + "\">" + html_escaped(known.name) +
+                "</a>: code " + html_escaped(known.code) + ", class link <code>" +
+                html_escaped(link) + "</code></li>\n";
     }
     body += classes.empty() ? "" : "</ul>\n";
-    body += "<form method=\"post\" action=\"/teacher/sign-out\">\n" +
-            hidden_token(form_token(teacher.token)) + "<button>Sign out</button>\n</form>\n";
-    reply_html(response, 200, "Your classes", body);
+    std::string token = form_token(teacher.token);
+    body += "<h2>New class</h2>\n";
+    body += said.empty() ? ""
+                         : "<p class=\"said\" id=\"new-class-said\" role=\"alert\">" +
+                               html_escaped(said) + "</p>\n";
+    body += "<form method=\"post\" action=\"/teacher/classes\">\n" + hidden_token(token) +
+            "<p><label for=\"new-class-name\">Name of the class</label> <input "
+            "id=\"new-class-name\" name=\"name\" required maxlength=\"" +
+            std::to_string(longest_class_name) + "\"" +
+            (said.empty() ? "" : " aria-describedby=\"new-class-said\"") +
+            "></p>\n<p><button>Make the class</button></p>\n</form>\n";
+    body += "<form method=\"post\" action=\"/teacher/sign-out\">\n" + hidden_token(token) +
+            "<p><button>Sign out</button></p>\n</form>\n";
+    reply_teacher_page(response, status, "Your classes", body);
 }
 
 void teacher_home(Classroom& classroom, const Request& request, Response& response) {
-    no_store(response);
     if (std::optional<SignedIn> teacher = signed_in(classroom, request)) {
         return classes_page(classroom, request, response, *teacher);
     }
@@ -116,8 +64,8 @@ struct PasswordCheckTurn {
 };
 
 void sign_in(Classroom& classroom, const Request& request, Response& response) {
-    no_store(response);
-    if (!form_carries(request, cookie(request, sign_in_cookie))) {
+    response.set_header("Cache-Control", "no-store");
+    if (!sign_in_form_carries_its_cookie(request)) {
         return sign_in_page(classroom, request, response, 403,
                             "The form had expired. Please sign in again.");
     }
@@ -128,15 +76,15 @@ void sign_in(Classroom& classroom, const Request& request, Response& response) {
     // that is right, or never checked, is taken back. Over the limit nothing is written.
     if (!classroom.store.within_limit(failures, now) ||
         !classroom.store.count_event(failures, now)) {
-        return reply_html(response, 429, "Too many attempts",
-                          "<p>Too many failed sign-ins from here; try again later.</p>\n");
+        return reply_teacher_page(response, 429, "Too many attempts",
+                                  "<p>Too many failed sign-ins from here; try again later.</p>\n");
     }
     PasswordCheckTurn turn(classroom.password_checks);
     if (!turn.taken) {
         classroom.store.take_back_event(failures, now);
         response.set_header("Retry-After", "5");
-        return reply_html(response, 503, "Busy",
-                          "<p>Many are signing in just now; try again in a moment.</p>\n");
+        return reply_teacher_page(response, 503, "Busy",
+                                  "<p>Many are signing in just now; try again in a moment.</p>\n");
     }
     std::string password = request.param("password");
     std::optional<TeacherLogin> login = classroom.store.teacher_login(request.param("name"));
@@ -149,62 +97,67 @@ void sign_in(Classroom& classroom, const Request& request, Response& response) {
     classroom.store.take_back_event(failures, now);
     std::string token = random_token();
     classroom.store.add_session(token_hash(token), login->teacher_id, now);
-    response.set_header("Set-Cookie", cookie_header(client, session_cookie, token, false));
+    response.set_header("Set-Cookie", session_cookie_header(client, token, false));
     reply_see_other(response, "/teacher/");
 }
 
 void sign_out(Classroom& classroom, const Request& request, Response& response) {
-    no_store(response);
+    response.set_header("Cache-Control", "no-store");
     std::optional<SignedIn> teacher = signed_in(classroom, request);
     if (!teacher) {
         return reply_see_other(response, "/teacher/");
     }
     if (!form_carries(request, form_token(teacher->token))) {
-        return reply_html(response, 403, "Not signed out",
-                          "<p>The form did not come from this page.</p>\n");
+        return reply_teacher_page(response, 403, "Not signed out",
+                                  "<p>The form did not come from this page.</p>\n");
     }
     classroom.store.end_session(token_hash(teacher->token));
     response.set_header("Set-Cookie",
-                        cookie_header(client_of(request, classroom), session_cookie, "", true));
+                        session_cookie_header(client_of(request, classroom), "", true));
     reply_see_other(response, "/teacher/");
 }
 
-void class_of_teacher(Classroom& classroom, const Request& request, Response& response) {
-    no_store(response);
+void new_class(Classroom& classroom, const Request& request, Response& response) {
     std::optional<SignedIn> teacher = signed_in(classroom, request);
     if (!teacher) {
         return sign_in_page(classroom, request, response, 403, "Please sign in.");
     }
-    std::optional<ClassInfo> known = classroom.store.class_by_code(request.matches[1]);
-    if (!known || known->teacher_id != teacher->session.teacher_id) {
-        return reply_html(response, 404, "No such class of yours", "");
+    if (!form_carries(request, form_token(teacher->token))) {
+        return reply_teacher_page(response, 403, "No class made",
+                                  "<p>The form did not come from this page.</p>\n");
     }
-    std::string body = "<p>Class link: <code>" +
-                       html_escaped(class_link(classroom, request, *known)) + "</code></p>\n";
-    std::vector<SheetSummary> sheets = classroom.store.sheets_of(known->id);
-    body += sheets.empty() ? "<p>No records yet.</p>\n" : "<ul>\n";
-    for (const SheetSummary& sheet : sheets) {
-        body += "<li>" + html_escaped(sheet.pack) + ": " + html_escaped(sheet.sheet_name) + ", " +
-                std::to_string(sheet.records) + " record(s)</li>\n";
+    std::string name = request.param("name");
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name.empty() || name.size() > longest_class_name) {
+        return classes_page(classroom, request, response, *teacher, 400,
+                            "A class wants a name of 1 to " + std::to_string(longest_class_name) +
+                                " characters.");
     }
-    body += sheets.empty() ? "" : "</ul>\n";
-    body += "<p><a href=\"/teacher/\">All your classes</a></p>\n";
-    reply_html(response, 200, known->name, body);
+    NewClass made = make_class(classroom.store, name, teacher->session.teacher_name);
+    switch (made.outcome) {
+    case AddClassOutcome::added:
+        return reply_see_other(response, "/teacher/classes/" + url_encoded(made.code));
+    case AddClassOutcome::name_taken:
+        return classes_page(classroom, request, response, *teacher, 409,
+                            "You have a class named \"" + name + "\" already.");
+    case AddClassOutcome::no_such_teacher: // the teacher went away meanwhile
+        return sign_in_page(classroom, request, response, 403, "Please sign in.");
+    case AddClassOutcome::code_taken:
+        break;
+    }
+    classes_page(classroom, request, response, *teacher, 503,
+                 "No free class code came up; please try again.");
 }
 } // namespace
 
 void add_teacher_routes(Routes& routes, Classroom& classroom) {
-    auto route = [&classroom](void (*handle)(Classroom&, const Request&, Response&)) {
-        return [&classroom, handle](const Request& request, Response& response) {
-            handle(classroom, request, response);
-        };
-    };
     routes.get("/teacher",
                [](const Request&, Response& response) { reply_see_other(response, "/teacher/"); });
-    routes.get("/teacher/", route(teacher_home));
-    routes.post("/teacher/sign-in", route(sign_in));
-    routes.post("/teacher/sign-out", route(sign_out));
-    routes.get(R"(/teacher/classes/([^/]+))", route(class_of_teacher));
+    routes.get("/teacher/", handled_with<teacher_home>(classroom));
+    routes.post("/teacher/sign-in", handled_with<sign_in>(classroom));
+    routes.post("/teacher/sign-out", handled_with<sign_out>(classroom));
+    routes.post("/teacher/classes", handled_with<new_class>(classroom));
 }
 
 } // namespace tovek::classroom

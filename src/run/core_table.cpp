@@ -14,7 +14,9 @@ CoreTable core_table(const char* build) {
             screen_dump,
             append_utf8,
             [](DosFileStore& files, const StopSignals& stop) { files.stop_when(stop); },
-            read_record_sheet};
+            read_record_sheet,
+            records_csv,
+            sheet_text_utf8};
 }
 
 } // namespace tovek

@@ -29,6 +29,10 @@ struct CoreTable {
     void (*stop_file_waits)(DosFileStore& files, const StopSignals& stop);
     // The reader of `--records`, by which the server knows a record that ".mark" could write.
     ReadSheet (*read_record_sheet)(std::string_view text);
+    // The CSV of `--records` for one sheet, by which the server's download matches it.
+    std::string (*records_csv)(std::string_view sheet_text);
+    // A record's text as UTF-8, as that CSV has it.
+    std::string (*sheet_text_utf8)(std::string_view text);
 };
 static_assert(std::is_standard_layout_v<CoreTable> && std::is_trivially_copyable_v<CoreTable>);
 

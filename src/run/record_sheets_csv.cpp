@@ -178,15 +178,19 @@ bool record_begins(const std::vector<std::string_view>& lines, std::size_t at) {
            lines[at + 2].starts_with("NAME.....");
 }
 
-// A field for a spreadsheet: quoted when it holds a comma, a quote or a line end; the sheet's
-// text as UTF-8 (a sheet written in the PC's code page is turned into it).
-std::string csv_field(std::string_view text) {
-    std::string utf8;
-    if (is_valid_utf8(text)) {
-        utf8 = text;
-    } else {
-        append_utf8(utf8, text);
-    }
+// A spreadsheet opening the CSV takes a cell that begins so as a formula, which a student's
+// name could use to run something on the teacher's computer.
+bool reads_as_formula(std::string_view text) {
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+// A text field for a spreadsheet: quoted when it holds a comma, a quote or a line end; the
+// sheet's text as UTF-8. Guarded, one
+// that would read as a formula is marked as text by a leading "'".
+std::string csv_field(std::string_view text, CsvCells cells) {
+    std::string utf8 = cells == CsvCells::guarded && reads_as_formula(text) ? "'" : "";
+    utf8 += sheet_text_utf8(text);
     if (utf8.find_first_of(",\"\r\n") == std::string::npos) {
         return utf8;
     }
@@ -197,6 +201,15 @@ std::string csv_field(std::string_view text) {
     return quoted + "\"";
 }
 } // namespace
+
+std::string sheet_text_utf8(std::string_view text) {
+    if (is_valid_utf8(text)) {
+        return std::string(text);
+    }
+    std::string utf8;
+    append_utf8(utf8, text);
+    return utf8;
+}
 
 ReadSheet read_record_sheet(std::string_view text) {
     ReadSheet sheet;
@@ -228,16 +241,24 @@ std::string records_csv_header() {
     return header;
 }
 
-std::string record_csv_line(const SheetRecord& record) {
-    std::string line = csv_field(record.student_name) + "," + record.date + "," + record.time_on +
-                       "," + record.time_off;
+std::string record_csv_line(const SheetRecord& record, CsvCells cells) {
+    std::string line = csv_field(record.student_name, cells) + "," + record.date + "," +
+                       record.time_on + "," + record.time_off;
     for (int16_t value : record.counters) {
         line += "," + std::to_string(value);
     }
     return line;
 }
 
-int run_records_csv(const std::vector<std::string>& sheets, std::ostream& out,
+std::string records_csv(std::string_view sheet_text) {
+    std::string csv = records_csv_header() + "\r\n";
+    for (const SheetRecord& record : read_record_sheet(sheet_text).records) {
+        csv += record_csv_line(record, CsvCells::guarded) + "\r\n";
+    }
+    return csv;
+}
+
+int run_records_csv(const std::vector<std::string>& sheets, CsvCells cells, std::ostream& out,
                     std::ostream& problems) {
     bool said = false;
     out << records_csv_header() << "\r\n";
@@ -254,7 +275,7 @@ int run_records_csv(const std::vector<std::string>& sheets, std::ostream& out,
         }
         ReadSheet sheet = read_record_sheet(text.str());
         for (const SheetRecord& record : sheet.records) {
-            out << record_csv_line(record) << "\r\n";
+            out << record_csv_line(record, cells) << "\r\n";
         }
         for (const DamagedRecord& damaged : sheet.damaged) {
             problems << name << ":" << damaged.line

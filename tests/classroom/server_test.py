@@ -37,10 +37,10 @@ def run(*arguments, stdin=b"", cwd=None, check=True):
     return done
 
 
-def native_records(folder, names):
+def native_records(folder, names, lesson_text=LESSON):
     """The sheet a native headless run writes when each student in turn runs the lesson."""
     with open(os.path.join(folder, "lesson.tvk"), "wb") as lesson:
-        lesson.write(LESSON)
+        lesson.write(lesson_text)
     os.makedirs(os.path.join(folder, "records"), exist_ok=True)
     for name in names:
         run("--headless", f"--clock={CLOCK}", "lesson.tvk", stdin=name + b"\r", cwd=folder)
@@ -150,9 +150,9 @@ class ServerCase(unittest.TestCase):
             server.process.wait()
 
     def post(self, record, record_id, code=None, sheet="records\\SHEET.TXT", pack="algebra",
-             server=None):
+             server=None, lesson="intro.tvk"):
         body = json.dumps({"id": record_id, "pack": pack, "sheet": sheet,
-                           "record": base64.b64encode(record).decode(), "lesson": "intro.tvk"})
+                           "record": base64.b64encode(record).decode(), "lesson": lesson})
         status, _, _ = (server or self.server).request(
             "POST", f"/api/v1/classes/{code or self.code_6b}/records", body,
             {"Content-Type": "application/json"})
@@ -494,6 +494,258 @@ class Teachers(ServerCase):
                 self.assertEqual(done.returncode, status, done.stderr)
         code = self.admin("--add-class=9D", "--teacher=ann").stdout.decode()
         self.assertRegex(code, r"^[2-9A-Z]{8}\n$")
+
+
+def cells_of_rows(html):
+    """The text of each row's cells, by the row's record ID, in the order shown."""
+    rows = re.findall(rb'<tr data-id="([^"]+)">(.*?)</tr>', html, re.S)
+    def text(cell):
+        return re.sub(rb"<span class=\"sr-only\">.*?</span>|<[^>]+>", b"", cell).decode()
+    return [(record_id.decode(), [text(cell) for cell in
+                                  re.findall(rb"<t[hd][^>]*>(.*?)</t[hd]>", row, re.S)])
+            for record_id, row in rows]
+
+
+class ClassPages(ServerCase):
+    """A class's pages as its teacher meets them, signed in as ann."""
+    sign_in = Teachers.sign_in
+    session_of = Teachers.session_of
+    COUNTED = b"Hello\r\n.resp     records\\SHEET.TXT\r\n.inc (3),12\r\n.mar\r\n"
+
+    def setUp(self):
+        super().setUp()
+        self.server = self.start()
+        self.session = self.session_of(self.sign_in(self.server)[1])
+        self.page = f"/teacher/classes/{self.code_6b}"
+
+    def get(self, path, session=None, headers=None):
+        return self.server.request("GET", path, headers={
+            "Cookie": session or self.session, **(headers or {})})
+
+    def form(self, path, fields, session=None):
+        return self.server.request("POST", path, urllib.parse.urlencode(fields), {
+            "Content-Type": "application/x-www-form-urlencoded",
+            "Cookie": session or self.session})
+
+    def token_of(self, body):
+        return re.search(rb'name="form_token" value="([^"]+)"', body).group(1).decode()
+
+    def post_students(self, names, lessons=None):
+        """Each name's record, posted in turn to Room 6B; the records."""
+        _, records = native_records(self.folder.name, names, self.COUNTED)
+        for number, record in enumerate(records):
+            lesson = lessons[number] if lessons else "intro.tvk"
+            self.assertEqual(self.post(record, f"class-page-record-{number:04}", lesson=lesson), 201)
+        return records
+
+    def test_a_class_made_by_its_form_takes_records(self):
+        home = self.get("/teacher/")[2]
+        self.assertIn(b'action="/teacher/classes"', home)
+        status, headers, _ = self.form("/teacher/classes", {"name": " Room 8C ",
+                                                            "form_token": self.token_of(home)})
+        self.assertEqual(status, 303)
+        code = re.fullmatch(r"/teacher/classes/([2-9A-Z]{8})", headers["Location"]).group(1)
+        status, headers, body = self.get(headers["Location"])
+        self.assertEqual(status, 200)
+        self.assertEqual(headers["Cache-Control"], "no-store")
+        self.assertIn(b"<h1>Room 8C</h1>", body)
+        self.assertIn(code.encode(), body)
+        self.assertIn(f"http://127.0.0.1:{self.server.port}/c/{code}".encode(), body)
+        self.assertEqual(self.post(self.one_record(), "made-by-form-0001", code=code), 201)
+        self.assertIn(b"Ann", self.get(headers.get("Location") or f"/teacher/classes/{code}")[2])
+
+        # name | with the token | status | said
+        cases = [
+            ("Room 8C", True, 409, b"You have a class named &quot;Room 8C&quot; already."),
+            ("Room 7A", True, 303, None),  # bob's name, not ann's
+            ("   ", True, 400, b"A class wants a name"),
+            ("Room 9D", False, 403, None),
+        ]
+        for name, with_token, status, said in cases:
+            with self.subTest(name):
+                fields = {"name": name}
+                if with_token:
+                    fields["form_token"] = self.token_of(self.get("/teacher/")[2])
+                answer, _, body = self.form("/teacher/classes", fields)
+                self.assertEqual(answer, status)
+                if said:
+                    self.assertIn(said, body)
+        self.assertEqual(self.server.request(
+            "POST", "/teacher/classes", "name=Room+9E",
+            {"Content-Type": "application/x-www-form-urlencoded"})[0], 403)
+        classes = self.get("/teacher/")[2]
+        self.assertEqual(classes.count(b"Room 8C"), 1)
+        self.assertNotIn(b"Room 9D", classes)
+
+    def test_the_table_holds_the_records_filtered_and_sorted(self):
+        self.post_students([b"Bea", b"Ann", b"Cy"], ["next.TVK", "intro.tvk", "intro.tvk"])
+        status, _, body = self.get(self.page)
+        self.assertEqual(status, 200)
+        rows = cells_of_rows(body)
+        self.assertEqual([cells[0] for _, cells in rows], ["Bea", "Ann", "Cy"])  # as received
+        counters = ["0"] * 10
+        counters[3] = "12"
+        self.assertEqual(rows[1][1][:7] + rows[1][1][8:18],
+                         ["Ann", "01-02-2026", "10:00:00", "10:00:00", "intro.tvk", "algebra",
+                          "records\\SHEET.TXT", *counters])
+        for element in [b"<caption", b'<th scope="col"', b'id="records-filters"',
+                        b'id="records-news"', b'role="status"', b'id="records-region"',
+                        b'tabindex="0"', b'<script src="/teacher.js"']:
+            self.assertIn(element, body)
+
+        # query | names in order | the column sorted
+        cases = [
+            ("?lesson=intro.tvk", ["Ann", "Cy"], "Received"),
+            ("?student=Cy", ["Cy"], "Received"),
+            ("?sort=student", ["Ann", "Bea", "Cy"], "Student"),
+            ("?sort=student&order=desc", ["Cy", "Bea", "Ann"], "Student"),
+            ("?sort=lesson&lesson=intro.tvk&order=desc", ["Ann", "Cy"][::-1], "Lesson"),
+            ("?sort=received&order=desc", ["Cy", "Ann", "Bea"], "Received"),
+            ("?sort=nothing", ["Bea", "Ann", "Cy"], "Received"),
+        ]
+        for query, names, sorted_by in cases:
+            with self.subTest(query):
+                body = self.get(self.page + query)[2]
+                self.assertEqual([cells[0] for _, cells in cells_of_rows(body)], names)
+                heading = re.search(rb'<th scope="col" aria-sort="(\w+)"><a [^>]*>(\w+)', body)
+                self.assertEqual(heading.group(2).decode(), sorted_by)
+                self.assertEqual(heading.group(1) == b"descending", "desc" in query)
+                rows_body = self.get(self.page + "/rows" + query)[2]
+                self.assertEqual(cells_of_rows(rows_body), cells_of_rows(body))
+        # The filters keep the sort, and each sort link the filters.
+        body = self.get(self.page + "?sort=student&lesson=intro.tvk")[2]
+        self.assertIn(b'<option value="intro.tvk" selected>', body)
+        self.assertIn(b'name="sort" value="student"', body)
+        self.assertIn(b"?lesson=intro.tvk&amp;sort=lesson", body)
+
+    def test_the_rows_say_nothing_changed_until_a_record_comes(self):
+        self.post_students([b"Ann"])
+        status, headers, rows = self.get(self.page + "/rows")
+        self.assertEqual(status, 200)
+        generation = headers["ETag"]
+        self.assertIn(f'data-generation="{generation.strip(chr(34))}"'.encode(),
+                      self.get(self.page)[2])
+        status, _, body = self.get(self.page + "/rows", headers={"If-None-Match": generation})
+        self.assertEqual((status, body), (304, b""))
+        later = os.path.join(self.folder.name, "later")
+        os.makedirs(later)
+        _, records = native_records(later, [b"Bea"])
+        self.assertEqual(self.post(records[0], "class-page-record-late"), 201)
+        status, headers, body = self.get(self.page + "/rows", headers={"If-None-Match": generation})
+        self.assertEqual(status, 200)
+        self.assertNotEqual(headers["ETag"], generation)
+        self.assertEqual([cells[0] for _, cells in cells_of_rows(body)], ["Ann", "Bea"])
+
+    def test_a_sheet_downloads_as_exported_and_as_guarded_csv(self):
+        records = self.post_students([b"Ann", b"=HYPERLINK(1)", b"-2+3"])
+        self.assertEqual(self.post(records[0], "class-page-record-other", sheet="A:\\MARKS.TXT"), 201)
+        body = self.get(self.page)[2]
+        link = re.search(rb'href="(/teacher/classes/[^"]+/sheet\?pack=algebra&amp;sheet='
+                         rb'RECORDS%2FSHEET.TXT)"', body).group(1).decode().replace("&amp;", "&")
+        self.assertIn(b"records\\SHEET.TXT</span>, 3 records", body)
+        status, headers, raw = self.get(link)
+        self.assertEqual(status, 200)
+        self.assertEqual(headers["Content-Disposition"], 'attachment; filename="SHEET.TXT"')
+        self.assertEqual(raw, b"".join(records))
+        with open(os.path.join(self.export(), self.code_6b, "algebra", "records", "SHEET.TXT"),
+                  "rb") as exported:
+            self.assertEqual(raw, exported.read())
+
+        status, headers, csv = self.get(link.replace("/sheet?", "/sheet.csv?"))
+        self.assertEqual(status, 200)
+        self.assertEqual(headers["Content-Disposition"], 'attachment; filename="SHEET.TXT.csv"')
+        self.assertTrue(headers["Content-Type"].startswith("text/csv"))
+        sheet = os.path.join(self.folder.name, "downloaded.txt")
+        with open(sheet, "wb") as file:
+            file.write(raw)
+        self.assertEqual(csv, run("--records", sheet).stdout)
+        lines = csv.split(b"\r\n")
+        self.assertTrue(lines[2].startswith(b"'=HYPERLINK(1),01-02-2026,"), lines[2])
+        self.assertTrue(lines[3].startswith(b"'-2+3,"), lines[3])
+        self.assertTrue(lines[3].endswith(b",0,0,0,12,0,0,0,0,0,0"), lines[3])
+        for missing in [link.replace("algebra", "geometry.zip"), link + "X"]:
+            with self.subTest(missing):
+                self.assertEqual(self.get(missing)[0], 404)
+
+    def test_deletes_are_asked_then_done_with_the_token_and_their_ids_stay_known(self):
+        records = self.post_students([b"Ann", b"Bea"])
+        self.assertEqual(self.post(records[0], "class-page-record-other", sheet="OTHER.TXT"), 201)
+        ask = self.page + "/delete-record?id=class-page-record-0000"
+        status, _, body = self.get(ask)
+        self.assertEqual(status, 200)
+        self.assertIn(b"Delete this record of Ann, 01-02-2026 10:00:00?", body)
+        self.assertIn(f'href="{self.page}">Cancel</a>'.encode(), body)
+        token = self.token_of(body)
+        bobs = self.session_of(self.sign_in(self.server, name="bob")[1])
+        bobs_token = self.token_of(self.get("/teacher/", session=bobs)[2])
+        # what | fields | the session | status
+        cases = [
+            ("no token", {"id": "class-page-record-0000"}, None, 403),
+            ("another session's token", {"id": "class-page-record-0000", "form_token": bobs_token},
+             None, 403),
+            ("by another teacher", {"id": "class-page-record-0000", "form_token": bobs_token}, bobs, 404),
+            ("no such record", {"id": "class-page-record-none", "form_token": token}, None, 404),
+        ]
+        for what, fields, session, status in cases:
+            with self.subTest(what):
+                self.assertEqual(self.form(self.page + "/delete-record", fields, session)[0],
+                                 status)
+        self.assertEqual(len(cells_of_rows(self.get(self.page)[2])), 3)
+        status, headers, _ = self.form(self.page + "/delete-record",
+                                       {"id": "class-page-record-0000", "form_token": token})
+        self.assertEqual((status, headers["Location"]), (303, self.page))
+        self.assertEqual([cells[0] for _, cells in cells_of_rows(self.get(self.page)[2])],
+                         ["Bea", "Ann"])
+        # The page sends it again, its answer lost: stored before, and not back.
+        self.assertEqual(self.post(records[0], "class-page-record-0000"), 200)
+        self.assertEqual(self.get(ask)[0], 404)
+
+        ask = self.page + "/delete-sheet?pack=algebra&sheet=RECORDS%2FSHEET.TXT"
+        status, _, body = self.get(ask)
+        self.assertIn(b"Delete the sheet records\\SHEET.TXT of algebra with its 1 record?", body)
+        self.assertEqual(self.form(self.page + "/delete-sheet",
+                                   {"pack": "algebra", "sheet": "RECORDS/SHEET.TXT"})[0], 403)
+        status, _, _ = self.form(self.page + "/delete-sheet", {
+            "pack": "algebra", "sheet": "RECORDS/SHEET.TXT", "form_token": self.token_of(body)})
+        self.assertEqual(status, 303)
+        self.assertEqual(self.post(records[1], "class-page-record-0001"), 200)
+        out = self.export()
+        self.assertEqual(sorted(os.listdir(os.path.join(out, self.code_6b, "algebra"))),
+                         ["OTHER.TXT"])
+        body = self.get(self.page)[2]
+        self.assertEqual([cells[0] for _, cells in cells_of_rows(body)], ["Ann"])
+        self.assertNotIn(b"SHEET.TXT", body)
+
+    def test_another_teachers_class_and_no_session_show_nothing(self):
+        self.post_students([b"Ann"])
+        bobs = self.session_of(self.sign_in(self.server, name="bob")[1])
+        sheet = "?pack=algebra&sheet=RECORDS%2FSHEET.TXT"
+        paths = ["", "/rows", "/qr", "/sheet" + sheet, "/sheet.csv" + sheet,
+                 "/delete-record?id=class-page-record-0000", "/delete-sheet" + sheet]
+        for path in paths:
+            for who, session, status in [("bob", bobs, 404), ("nobody", "tovek_session=x", 403)]:
+                with self.subTest(path, who=who):
+                    answer, headers, body = self.get(self.page + path, session=session)
+                    self.assertEqual(answer, status)
+                    self.assertEqual(headers["Cache-Control"], "no-store")
+                    for secret in [b"Room 6B", self.code_6b.encode(), b"Ann", b"SHEET"]:
+                        self.assertNotIn(secret, body)
+        self.assertEqual(self.get("/teacher/classes/NOSUCHCODE")[0], 404)
+
+    def test_the_class_link_is_there_as_a_qr_code_small_and_large(self):
+        server = self.server
+        for path in [self.page, self.page + "/qr"]:
+            with self.subTest(path):
+                body = self.get(path)[2]
+                svg = re.search(rb'<svg class="qr[^"]*"[^>]* viewBox="0 0 (\d+) \1" role="img" '
+                                rb'aria-label="QR code of the class link"[^>]*>(.*?)</svg>', body,
+                                re.S)
+                self.assertIsNotNone(svg, body)
+                modules = int(svg.group(1)) - 8  # the quiet zone of 4 on each side
+                self.assertEqual((modules - 17) % 4, 0)  # a QR code's size: 17 + 4 a version
+                self.assertIn(b'<path fill="#000" d="M4 4h7v1h-7z', svg.group(2))  # a finder
+                self.assertIn(f"http://127.0.0.1:{server.port}/c/{self.code_6b}".encode(), body)
+        self.assertIn(f'href="{self.page}/qr"'.encode(), self.get(self.page)[2])
 
 
 class Limits(ServerCase):

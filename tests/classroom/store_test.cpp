@@ -1,6 +1,7 @@
 // The store's behaviour, as one table of cases that every store runs: a second store is one
 // more factory in `stores`.
 #include "classroom/classroom_errors.hpp"
+#include "classroom/sqlite_migrations.hpp"
 #include "classroom/sqlite_store.hpp"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,96 @@ TEST_P(ClassroomStore, ASheetIsNoFolderOfAnotherOfItsClassAndPack) {
     }
 }
 
+TEST_P(ClassroomStore, AClassesRecordsAreInTheOrderReceivedWithTheirSheets) {
+    ASSERT_EQ(store->add_class("7A", "bob", "CODE7A"), AddClassOutcome::added);
+    NewRecord elsewhere = record("id-7a", "A.TXT", "seven");
+    elsewhere.class_id = store->class_by_code("CODE7A")->id;
+    NewRecord posted[] = {record("id-b1", "B.TXT", "b1"), record("id-a1", "A.TXT", "a1"), elsewhere,
+                          record("id-b2", "B.TXT", "b2")};
+    Seconds received = 100;
+    for (NewRecord& one : posted) {
+        one.received = received++;
+        ASSERT_EQ(store->add_record(one, generous, one.received), RecordOutcome::stored);
+    }
+    std::vector<StoredRecord> records = store->records_of(six_b.id);
+    std::vector<std::string> ids;
+    for (const StoredRecord& one : records) {
+        ids.push_back(one.record_id);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"id-b1", "id-a1", "id-b2"}));
+    EXPECT_EQ(records[1].pack, "algebra");
+    EXPECT_EQ(records[1].sheet_key, "A.TXT");
+    EXPECT_EQ(records[1].sheet_name, "A.TXT as named");
+    EXPECT_EQ(records[1].lesson, "a.tvk");
+    EXPECT_EQ(records[1].received, 101);
+    EXPECT_EQ(records[1].bytes, "a1");
+
+    // One sheet's bytes are those the whole store's sheets give for it.
+    std::optional<SheetContents> b = store->sheet_contents(six_b.id, "algebra", "B.TXT");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->bytes, "b1b2");
+    store->for_each_sheet([&](const SheetContents& sheet) {
+        if (sheet.sheet_name == b->sheet_name) {
+            EXPECT_EQ(sheet.bytes, b->bytes);
+            EXPECT_EQ(sheet.class_code, b->class_code);
+        }
+    });
+    EXPECT_FALSE(store->sheet_contents(six_b.id, "geometry", "B.TXT"));
+    EXPECT_FALSE(store->sheet_contents(elsewhere.class_id, "algebra", "B.TXT"));
+}
+
+TEST_P(ClassroomStore, ADeletedRecordsIdStaysKnownAndTheGenerationMoves) {
+    int64_t before = six_b.generation;
+    ASSERT_EQ(store->add_record(record("id-1", "S", "1"), generous, 1), RecordOutcome::stored);
+    ASSERT_EQ(store->add_record(record("id-2", "S", "2"), generous, 1), RecordOutcome::stored);
+    int64_t stored = store->class_by_code("CODE6B")->generation;
+    EXPECT_NE(stored, before);
+    ASSERT_EQ(store->add_record(record("id-1", "S", "1"), generous, 1),
+              RecordOutcome::stored_before);
+    EXPECT_EQ(store->class_by_code("CODE6B")->generation, stored); // nothing changed
+
+    ASSERT_EQ(store->add_class("7A", "bob", "CODE7A"), AddClassOutcome::added);
+    EXPECT_FALSE(store->delete_record(store->class_by_code("CODE7A")->id, "id-1")); // not its
+    EXPECT_TRUE(store->delete_record(six_b.id, "id-1"));
+    EXPECT_FALSE(store->delete_record(six_b.id, "id-1"));
+    EXPECT_NE(store->class_by_code("CODE6B")->generation, stored);
+    EXPECT_EQ(store->add_record(record("id-1", "S", "1"), generous, 1),
+              RecordOutcome::stored_before);
+    std::string bytes;
+    store->for_each_sheet([&](const SheetContents& sheet) { bytes += sheet.bytes; });
+    EXPECT_EQ(bytes, "2");
+    ASSERT_EQ(store->records_of(six_b.id).size(), 1u);
+}
+
+TEST_P(ClassroomStore, ADeletedSheetTakesItsRecordsAndKeepsTheirIds) {
+    ASSERT_EQ(store->add_record(record("id-1", "RECORDS/S.TXT", "1"), generous, 1),
+              RecordOutcome::stored);
+    ASSERT_EQ(store->add_record(record("id-2", "RECORDS/S.TXT", "2"), generous, 1),
+              RecordOutcome::stored);
+    ASSERT_EQ(store->add_record(record("id-3", "T.TXT", "3"), generous, 1), RecordOutcome::stored);
+    int64_t stored = store->class_by_code("CODE6B")->generation;
+    EXPECT_EQ(store->delete_sheet(six_b.id, "geometry", "T.TXT"), 0);
+    EXPECT_EQ(store->delete_sheet(six_b.id, "algebra", "RECORDS/S.TXT"), 2);
+    EXPECT_NE(store->class_by_code("CODE6B")->generation, stored);
+    for (const char* id : {"id-1", "id-2"}) {
+        EXPECT_EQ(store->add_record(record(id, "RECORDS/S.TXT", "again"), generous, 1),
+                  RecordOutcome::stored_before)
+            << id;
+    }
+    std::vector<SheetSummary> sheets = store->sheets_of(six_b.id);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].sheet_key, "T.TXT");
+    // The sheet begins anew, with the name its next record gives; "RECORDS" clashes no more.
+    NewRecord anew = record("id-4", "RECORDS/S.TXT", "4");
+    anew.sheet_name = "records/s.txt";
+    EXPECT_EQ(store->add_record(anew, generous, 1), RecordOutcome::stored);
+    EXPECT_EQ(store->sheet_contents(six_b.id, "algebra", "RECORDS/S.TXT")->sheet_name,
+              "records/s.txt");
+    EXPECT_EQ(store->delete_sheet(six_b.id, "algebra", "RECORDS/S.TXT"), 1);
+    EXPECT_EQ(store->add_record(record("id-5", "RECORDS", "5"), generous, 1),
+              RecordOutcome::stored);
+}
+
 TEST_P(ClassroomStore, RecordsBeyondTheirLimitAreNotStored) {
     Limit two{"posts:6b", 2, 60};
     EXPECT_EQ(store->add_record(record("id-1", "S", "1"), two, 100), RecordOutcome::stored);
@@ -257,6 +348,29 @@ TEST(ClassroomSqliteStore, ADatabaseOfANewerSchemaIsRefusedUnchanged) {
     }
     EXPECT_EQ(bytes(), before);
     EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+}
+
+// A database of the first schema, with a record, is brought up to date and keeps the record.
+TEST(ClassroomSqliteStore, ADatabaseOfAnOlderSchemaIsUpgraded) {
+    TemporaryFolder folder;
+    std::filesystem::path file = sqlite_store_file(folder.path);
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
+    std::string first = std::string(sqlite_migrations()[0]) +
+                        "INSERT INTO teachers VALUES (1, 'ann', 'h');"
+                        "INSERT INTO classes VALUES (1, 'CODE6B', '6B', 1);"
+                        "INSERT INTO sheets VALUES (1, 1, 'algebra', 'S', 'S');"
+                        "INSERT INTO records VALUES (1, 'id-old', 1, 'old', 'a.tvk', 1);"
+                        "PRAGMA user_version = 1;";
+    ASSERT_EQ(sqlite3_exec(database, first.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(database);
+
+    std::unique_ptr<Store> store = open_sqlite_store(folder.path);
+    ClassInfo six_b = store->class_by_code("CODE6B").value();
+    ASSERT_EQ(store->records_of(six_b.id).size(), 1u);
+    EXPECT_TRUE(store->delete_record(six_b.id, "id-old"));
+    NewRecord again{six_b.id, "algebra", "S", "S", "id-old", "old", "a.tvk", 2};
+    EXPECT_EQ(store->add_record(again, {"posts:1", 10, 60}, 2), RecordOutcome::stored_before);
 }
 
 // The folder holds password hashes: made for its owner alone, but one that was there is left as

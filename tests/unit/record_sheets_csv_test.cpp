@@ -38,7 +38,7 @@ const std::string some_values_csv = "0,7,-3,0,0,0,0,0,0,32767";
 std::vector<std::string> csv_of(const ReadSheet& sheet) {
     std::vector<std::string> lines;
     for (const SheetRecord& r : sheet.records) {
-        lines.push_back(record_csv_line(r));
+        lines.push_back(record_csv_line(r, CsvCells::guarded));
     }
     return lines;
 }
@@ -70,6 +70,9 @@ TEST(RecordSheetsCsvTest, GoodRecordsBecomeRows) {
         {"a name with a comma and a quote",
          record("Smith, \"Jo\"", all_zero),
          {"\"Smith, \"\"Jo\"\"\",03-14-2026,09:00:00,09:30:15,0,0,0,0,0,0,0,0,0,0"}},
+        {"a name a spreadsheet would take as a formula, with negative counters",
+         record("-Cy", some_values),
+         {"'-Cy,03-14-2026,09:00:00,09:30:15," + some_values_csv}},
         {"an empty name",
          record("", all_zero),
          {",03-14-2026,09:00:00,09:30:15,0,0,0,0,0,0,0,0,0,0"}},
@@ -87,6 +90,12 @@ TEST(RecordSheetsCsvTest, GoodRecordsBecomeRows) {
         EXPECT_EQ(csv_of(sheet), c.rows);
         EXPECT_TRUE(sheet.damaged.empty());
     }
+}
+
+TEST(RecordSheetsCsvTest, OneSheetsCsvIsTheHeaderAndItsGoodRecordsGuarded) {
+    std::string csv = records_csv(record("=Ann", some_values) + "damaged\r\n");
+    EXPECT_EQ(csv, records_csv_header() + "\r\n'=Ann,03-14-2026,09:00:00,09:30:15," +
+                       some_values_csv + "\r\n");
 }
 
 TEST(RecordSheetsCsvTest, DamagedRecordsAreSaidWithTheirLineAndSkipped) {

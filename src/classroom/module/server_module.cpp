@@ -27,7 +27,8 @@ int serve(const tovek::CoreTable& core, const tovek::classroom::ServeOptions& op
         export_sheets(*store, options.export_sheets, std::cerr);
         return 0;
     }
-    return run_http_server(options, *store, core.read_record_sheet);
+    return run_http_server(options, *store,
+                           {core.read_record_sheet, core.records_csv, core.sheet_text_utf8});
 }
 
 } // namespace
