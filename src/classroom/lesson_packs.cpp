@@ -122,8 +122,10 @@ std::optional<LessonPack> lesson_pack(const fs::path& lessons, const std::string
 
 std::vector<std::string> lesson_programs(const LessonPack& pack) {
     std::vector<std::string> programs;
+    // A folder is served zipped under its own name, so it is the lesson folder itself; a zip
+    // is one when its files all lie in one folder, as the page takes it.
     for (std::string& path :
-         inside_lesson_folder(pack.zip ? zip_files(pack.place) : folder_files(pack.place))) {
+         pack.zip ? inside_lesson_folder(zip_files(pack.place)) : folder_files(pack.place)) {
         if (ends_with_folded(path, ".tvk")) {
             programs.push_back(std::move(path));
         }

@@ -1,26 +1,27 @@
-// The page opened from a class link, against a real classroom server: each record a lesson
-// marks reaches the class exactly once, in the order marked, so that the sheet the server
-// exports is the one the lesson would have written in a shared folder; a record marked while
+// The page opened from a class link, against a real classroom server: a teacher makes a class
+// on her pages; each record a lesson marks reaches the class exactly once, in the order marked,
+// so that the sheet the teacher downloads, and the one the server exports, is the one the lesson
+// would have written in a shared folder; a student's browser opens no teacher page; a record marked while
 // the server is down waits in the browser and goes once it is back; a record the server refuses
 // is shown, downloadable, and never sent again. The sheets a browser kept before the outbox came
 // survive the database's upgrade.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { download, fflate, launchBrowser, openPage, waitForRunEnd } from './browser.mjs';
-import { ClassroomServer } from './classroom_server.mjs';
+import { download, launchBrowser, openPage, waitForRunEnd } from './browser.mjs';
+import { ClassroomServer, tourPackFolder } from './classroom_server.mjs';
 import { lessonFolder, runNative, TOP } from './native_run.mjs';
 
 // The tour's keys (see tour_test.mjs) for a student of this name: up to the record, and on.
 const beforeRecord = (name) => `${name}\n\n\n${name}\n`;
 const TO_END = 'green\n6\nmars\nyes\nN\nx';
 const RECORD_SHEET = 'examples/tour-record.txt';
-// The tour as a teacher zips its folder. (A pack folder holding the tour in its examples
-// folder is zipped by the server under the pack's name, one folder deeper than the server's
-// own lesson list sees it, so its start link finds no lesson.)
-const PACK = 'tour.zip';
+// The tour's folder in a pack folder of the server, as a teacher copies it there.
+const PACK = 'tour';
+const START = 'examples/tour.tvk';
+const PASSWORD = 'a long enough password';
 
 function withoutTimes(sheet) {
     return sheet.toString('latin1').replace(/^(DATE|TIME ON|TIME OFF)\.+.*$/gm, '$1 (when)');
@@ -35,16 +36,10 @@ function nativeSheet(names) {
     const folder = lessonFolder({ copyOf: join(TOP, 'examples') });
     rmSync(join(folder, RECORD_SHEET), { force: true });
     for (const name of names) {
-        const run = runNative(folder, 'examples/tour.tvk', beforeRecord(name) + TO_END);
+        const run = runNative(folder, START, beforeRecord(name) + TO_END);
         assert.equal(run.status, 0, run.stderr);
     }
     return readFileSync(join(folder, RECORD_SHEET));
-}
-
-function putTourPack(lessons) {
-    const names = ['tour.tvk', 'tour-part.tvk', 'tour.scr', 'tour-notes.txt'];
-    const file = (name) => [`examples/${name}`, readFileSync(join(TOP, 'examples', name))];
-    writeFileSync(join(lessons, PACK), fflate.zipSync(Object.fromEntries(names.map(file))));
 }
 
 let browser;
@@ -60,7 +55,8 @@ function exportedSheet(code) {
 // running.
 async function student(code) {
     const opened = await openPage(browser);
-    await opened.page.goto(`${server.address}/c/${code}?pack=${PACK}&start=tour.tvk`);
+    const start = encodeURIComponent(START);
+    await opened.page.goto(`${server.address}/c/${code}?pack=${PACK}&start=${start}`);
     await opened.page.waitForSelector('body[data-run="running"]');
     return opened;
 }
@@ -96,8 +92,8 @@ async function recordsState(page, state, words = '') {
 
 before(async () => {
     server = new ClassroomServer();
-    server.addTeacher('teacher', 'a long enough password');
-    putTourPack(server.lessons);
+    server.addTeacher('teacher', PASSWORD);
+    tourPackFolder(server.lessons, PACK);
     await server.start();
     browser = await launchBrowser();
 });
@@ -107,11 +103,44 @@ after(async () => {
     await server?.stop();
 });
 
-test('two students take the tour from the class link: the class sheet is the shared one', async () => {
-    const code = server.addClass('Two students', 'teacher');
+// The teacher's own browser: signed in, her new class made on her page; its code.
+async function teacherMakesClass(teacher, name) {
+    await teacher.page.goto(`${server.address}/teacher/`);
+    await teacher.page.type('#name', 'teacher');
+    await teacher.page.type('#password', PASSWORD);
+    await Promise.all([teacher.page.waitForNavigation(), teacher.page.keyboard.press('Enter')]);
+    await teacher.page.type('#new-class-name', name);
+    await Promise.all([teacher.page.waitForNavigation(), teacher.page.keyboard.press('Enter')]);
+    const link = await teacher.page.$eval('#class-link', (shown) => shown.textContent);
+    return link.split('/c/').pop();
+}
+
+// The students' names in the teacher's table once it has `count` rows, as it updates itself.
+async function namesInTable(page, count) {
+    const rows = await page.waitForFunction(
+        (wanted) => {
+            const names = [...document.querySelectorAll('#records-rows tr th')];
+            return names.length === wanted && names.map((name) => name.textContent);
+        },
+        { timeout: 20_000 },
+        count,
+    );
+    return rows.jsonValue();
+}
+
+test('a teacher makes a class, two students take the tour: the sheet is the shared one', async () => {
+    const teacher = await openPage(browser);
+    const code = await teacherMakesClass(teacher, '6B');
+    assert.match(code, /^[A-Z0-9]{8}$/);
+
     const ann = await openPage(browser);
     await ann.page.goto(`${server.address}/c/${code}`);
-    await Promise.all([ann.page.waitForNavigation(), ann.page.click('a[href$="start=tour.tvk"]')]);
+    const startLink = await ann.page.waitForFunction(
+        (program) => [...document.querySelectorAll('a')].find((a) => a.textContent === program),
+        {},
+        START,
+    );
+    await Promise.all([ann.page.waitForNavigation(), startLink.click()]);
     await ann.page.waitForSelector('body[data-run="running"]');
     await finishTour(ann, beforeRecord('Ann') + TO_END);
     assert.equal((await recordsState(ann.page, 'sent')).words, 'Records: all sent.');
@@ -121,9 +150,20 @@ test('two students take the tour from the class link: the class sheet is the sha
     const sent = await recordsState(bob.page, 'sent');
     assert.deepEqual(sent, { words: 'Records: all sent.', shown: true, waiting: 0, refused: 0 });
 
-    const exported = exportedSheet(code);
-    assert.ok(exported, 'the class has no tour sheet');
-    assert.equal(withoutTimes(exported), withoutTimes(nativeSheet(['Ann', 'Bob'])));
+    assert.deepEqual(await namesInTable(teacher.page, 2), ['Ann', 'Bob']);
+    await teacher.page.reload(); // the list of sheets is the page's own, not updated live
+    const downloaded = await download(teacher.page, teacher.downloads, '#sheets-list a.button');
+    assert.equal(downloaded.name, 'tour-record.txt');
+    assert.equal(withoutTimes(downloaded.bytes), withoutTimes(nativeSheet(['Ann', 'Bob'])));
+    assert.deepEqual(downloaded.bytes, exportedSheet(code));
+
+    // The class's pages are the teacher's: a student's browser is asked to sign in, and shown
+    // nothing of the class.
+    const peek = await ann.page.goto(`${server.address}/teacher/classes/${code}`);
+    assert.equal(peek.status(), 403);
+    const shown = await ann.page.evaluate(() => document.body.textContent);
+    assert.doesNotMatch(shown, /Ann|Bob|tour-record/);
+    assert.ok(await ann.page.$('#password'), 'the sign-in form is not shown');
 });
 
 test('a record marked while the server is down waits, and arrives once it is back', async () => {
@@ -150,7 +190,7 @@ test('a record marked while the server is down waits, and arrives once it is bac
 test('a record the server refuses is shown, downloadable, and never sent again', async () => {
     const code = server.addClass('Pack gone', 'teacher');
     const ann = await student(code);
-    rmSync(join(server.lessons, PACK));
+    rmSync(join(server.lessons, PACK), { recursive: true });
     try {
         await finishTour(ann, beforeRecord('Ann') + TO_END);
         const refused = await recordsState(ann.page, 'refused');
@@ -163,7 +203,7 @@ test('a record the server refuses is shown, downloadable, and never sent again',
         assert.equal(record.name, 'tour-record.txt');
         assert.deepEqual(record.bytes, sheet.bytes);
     } finally {
-        putTourPack(server.lessons);
+        tourPackFolder(server.lessons, PACK);
     }
     // With the pack back, a reload still keeps the record to itself.
     await ann.page.reload();
