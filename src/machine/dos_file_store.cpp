@@ -330,6 +330,40 @@ std::string_view last_component(std::string_view dos_name) {
     return dos_name.substr(static_cast<std::size_t>(dos_name.rend() - separator));
 }
 
+// Whether `entry` is a name that `create_beside` gives a new file beside `name`.
+bool made_beside(std::string_view entry, std::string_view name) {
+    constexpr std::string_view ending = ".NEW";
+    constexpr std::size_t tag_size = 8;
+    if (entry.size() != name.size() + 1 + tag_size + ending.size() || !entry.starts_with(name) ||
+        entry[name.size()] != '.' || !entry.ends_with(ending)) {
+        return false;
+    }
+    std::string_view tag = entry.substr(name.size() + 1, tag_size);
+    return tag.find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
+}
+
+// A run killed while it wrote a file beside `name` left it behind: such a file goes once no run
+// holds it. One made in the last few seconds stays, as its run may not have taken its hold yet.
+void remove_left_behind(const fs::path& folder, std::string_view name) {
+    constexpr std::time_t settled_seconds = 10;
+    std::time_t now = std::time(nullptr);
+    std::error_code failed;
+    fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, failed);
+    for (; !failed && entry != fs::directory_iterator(); entry.increment(failed)) {
+        const fs::path& found = entry->path();
+        if (!made_beside(found.filename().native(), name)) {
+            continue;
+        }
+        Descriptor file(::open(found.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat facts {};
+        if (file && ::fstat(file.get(), &facts) == 0 && S_ISREG(facts.st_mode) &&
+            facts.st_mtime + settled_seconds < now &&
+            ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 && same_file(file.get(), found)) {
+            ::unlink(found.c_str());
+        }
+    }
+}
+
 // Gives `from` the name `to` only while no file has it: false when one has.
 bool rename_unless_taken(const fs::path& from, const fs::path& to) {
 #ifdef RENAME_NOREPLACE
@@ -415,11 +449,12 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
     if (name.empty()) {
         throw Failure(error::bad_file_name);
     }
+    remove_left_behind(place.parent_path(), name);
     for (int attempt = 0; attempt < names_to_try; ++attempt) {
         std::string ending = "." + unique_tag() + ".NEW";
         fs::path beside = place.parent_path() / (name + ending);
         int descriptor =
-            ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            ::open(beside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor < 0 && (errno == EEXIST || errno == EINTR)) {
             continue;
         }
@@ -497,6 +532,41 @@ void DosFileStore::put_in_place(const fs::path& from, const fs::path& to) const 
         return;
     }
     throw Failure(error::file_system_failure);
+}
+
+DosFileStore::Holds::iterator DosFileStore::hold_named(std::string_view dos_name) {
+    fs::path place = host_path(dos_name);
+    auto held = holds_.find(place);
+    return held != holds_.end() ? held
+                                : holds_.find(place.parent_path() / last_component(dos_name));
+}
+
+// Read through the hold itself, which nothing else reads or writes: what another run or user
+// put at the name since is never read.
+std::unique_ptr<HostFile> DosFileStore::open_held(std::string_view dos_name, bool& replaced) {
+    auto held = hold_named(dos_name);
+    if (held == holds_.end()) {
+        return FileStore::open_held(dos_name, replaced);
+    }
+    Descriptor reading(::dup(held->second.get()));
+    if (!reading || ::lseek(reading.get(), 0, SEEK_SET) != 0) {
+        throw Failure(error_number_of_errno(errno));
+    }
+    replaced = !same_file(reading.get(), held->first);
+    return std::make_unique<PosixFile>(reading.release(), OpenMode::input, stop_);
+}
+
+void DosFileStore::remove_held(std::string_view dos_name) {
+    auto held = hold_named(dos_name);
+    if (held == holds_.end()) {
+        remove(dos_name);
+        return;
+    }
+    if (same_file(held->second.get(), held->first) && ::unlink(held->first.c_str()) != 0 &&
+        errno != ENOENT) {
+        throw Failure(error_number_for(errno, held->first));
+    }
+    holds_.erase(held);
 }
 
 bool DosFileStore::holds_file(const fs::path& place, int descriptor) const {

@@ -2,8 +2,9 @@
 # Runs that share a folder, as a classroom shares one, and files put in a run's way.
 #   shared_folder_test.sh TOVEK CASE
 # CASE: two_runs_one_folder, two_runs_own_state_folders, state_folder_not_there,
-# link_at_the_temporary_name, nothing_left_after_a_failed_call, endless_call_stack_file,
-# two_writers_on_a_full_disk (needs root to mount a small tmpfs; skipped otherwise).
+# link_at_the_temporary_name, nothing_left_after_a_failed_call, another_users_file_during_a_call
+# (needs root to act as another user), left_behind_temporary_files, two_writers_on_a_full_disk
+# (needs root to mount a small tmpfs; skipped otherwise).
 set -u
 unset TOVEK_STATE_DIR # each case says where its call stack files go
 tovek=$(realpath "$1")
@@ -135,17 +136,52 @@ nothing_left_after_a_failed_call)
     [ "$(find . -maxdepth 1 -name 'TOVEK1.STK?*')" = "" ] ||
         fail "left behind: $(find . -maxdepth 1 -name 'TOVEK1.STK?*')"
     ;;
-endless_call_stack_file)
-    # While Ann is in her sub-lesson, her call stack file becomes a link to /dev/zero: a field
-    # without end. The return fails as for a damaged file, at once.
-    start_ann
-    wait_for "Ann's call never wrote its call stack file" test -s TOVEK1.STK
-    ln -sf /dev/zero TOVEK1.STK
-    printf 'yes\n' >&3
-    wait_for "the return did not end within 10 seconds" test -s ann.status
-    [ "$(cat ann.status)" = 1 ] || fail "status $(cat ann.status)"
-    shows ann ".sto" && shows ann "INTERNAL ERROR NUMBER  62" ||
-        fail "no report at the return: $(cat ann.screen)"
+another_users_file_during_a_call)
+    # While Ann is in her sub-lesson, another user of a folder without the sticky bit puts a
+    # forged call stack file at its name (renamed over it, or as a link to it), or a link to
+    # /dev/zero. Ann's run goes on in her own lesson, the other user's lesson never runs, standard
+    # error says why, and the other user's file stays where it was put.
+    if [ "$(id -u)" != 0 ]; then
+        echo "skipped: acting as another user needs root (runuser)"
+        exit 77
+    fi
+    chmod 0777 "$work"
+    printf 'The other user ran a lesson.\n.sto\n' > OTHER.TVK
+    for swap in renamed_over link_to_forged link_to_zero; do
+        rm -f ann.keys ann.pid ann.status TOVEK1.STK forged.stk
+        start_ann
+        wait_for "$swap: Ann's call never wrote its call stack file" test -s TOVEK1.STK
+        sed 's/ann\.tvk/OTHER.TVK/' TOVEK1.STK > forged.stk && chmod 0644 forged.stk
+        grep -q OTHER.TVK forged.stk || fail "$swap: the forgery names no other lesson"
+        case $swap in
+        renamed_over) runuser -u nobody -- sh -c 'cp forged.stk new.stk && mv -f new.stk TOVEK1.STK' ;;
+        link_to_forged) runuser -u nobody -- ln -sf forged.stk TOVEK1.STK ;;
+        link_to_zero) runuser -u nobody -- ln -sf /dev/zero TOVEK1.STK ;;
+        esac
+        [ "$(stat -c %U TOVEK1.STK)" = nobody ] || fail "$swap: the other user's file is not in place"
+        finish_ann
+        ! grep -qF "The other user ran a lesson." ann.out || fail "$swap: the other user's lesson ran"
+        [ "$(cat ann.err)" = "tovek: another run or user replaced or removed TOVEK1.STK during the call; this run went on in its own caller and left that file as it is" ] ||
+            fail "$swap: standard error does not say why: $(cat ann.err)"
+        [ "$(stat -c %U TOVEK1.STK)" = nobody ] || fail "$swap: the other user's file was removed"
+        [ -z "$(find . -maxdepth 1 -name 'TOVEK1.STK?*')" ] || fail "$swap: a file of the call was left"
+    done
+    ;;
+left_behind_temporary_files)
+    # Files a killed run left beside the call stack file go at the next call, unless a run holds
+    # one or it is no file of that kind.
+    for name in TOVEK1.STK.0123ABCD.NEW TOVEK1.STK.HELD0000.NEW TOVEK1.STK.notes.NEW; do
+        printf 'half a call stack file' > $name
+        touch -d '1 hour ago' $name
+    done
+    exec 4< TOVEK1.STK.HELD0000.NEW
+    flock -x 4
+    run 'Bob\n' bob bob.tvk || fail "status $?"
+    shows bob "Bob is back." || fail "Bob did not come back: $(cat bob.screen)"
+    exec 4<&-
+    [ ! -e TOVEK1.STK.0123ABCD.NEW ] || fail "the left-behind file is still there"
+    [ -e TOVEK1.STK.HELD0000.NEW ] || fail "a file a run holds was removed"
+    [ -e TOVEK1.STK.notes.NEW ] || fail "a file of another kind was removed"
     ;;
 two_writers_on_a_full_disk)
     # Ann and Bob mark one record sheet on a small disk until it is full, ten times over: every
