@@ -2,6 +2,7 @@
 
 #include "machine/failure.hpp"
 #include "machine/run_end.hpp"
+#include "machine/shared_folder_links.hpp"
 #include "machine/text.hpp"
 
 #include <algorithm>
@@ -131,6 +132,46 @@ int open_flags(OpenMode mode) {
         return O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
     }
     throw Failure(error::bad_file_mode);
+}
+
+// A file a lesson writes (its record sheet) is written through a link at its name only when
+// that link may be written through. The name is looked at again once the file is open, so that
+// a link put there meanwhile is not written through either; a file written anew is cut back
+// only then.
+int open_to_write(const fs::path& place, OpenMode mode) {
+    int flags = open_flags(mode) | O_NONBLOCK;
+    int descriptor = ::open(place.c_str(), flags | O_NOFOLLOW, 0666);
+    if (descriptor >= 0 || errno != ELOOP) {
+        return descriptor;
+    }
+    struct stat link {};
+    if (::lstat(place.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+        errno = ELOOP;
+        return -1;
+    }
+    const std::string refused = absolute_name(place) + ": " + another_users_link;
+    if (!may_write_through_link(place, link)) {
+        throw Failure::of_host(error::access_denied, refused);
+    }
+    descriptor = ::open(place.c_str(), flags & ~O_TRUNC, 0666);
+    if (descriptor < 0) {
+        return descriptor;
+    }
+    struct stat still {};
+    if (::lstat(place.c_str(), &still) != 0 || still.st_dev != link.st_dev ||
+        still.st_ino != link.st_ino) {
+        ::close(descriptor);
+        throw Failure::of_host(error::access_denied, refused);
+    }
+    struct stat opened {};
+    if ((flags & O_TRUNC) != 0 && ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        ::ftruncate(descriptor, 0) != 0) {
+        int failure = errno;
+        ::close(descriptor);
+        errno = failure;
+        return -1;
+    }
+    return descriptor;
 }
 
 // How long a run waits before it looks again for the reader of a FIFO it is to write to, and
@@ -420,7 +461,9 @@ std::filesystem::path DosFileStore::host_path(std::string_view dos_name) const {
 std::unique_ptr<HostFile> DosFileStore::open(std::string_view dos_name, OpenMode mode) {
     fs::path place = host_path(dos_name);
     for (;;) {
-        int descriptor = ::open(place.c_str(), open_flags(mode) | O_NONBLOCK, 0666);
+        int descriptor = mode == OpenMode::input
+                             ? ::open(place.c_str(), open_flags(mode) | O_NONBLOCK, 0666)
+                             : open_to_write(place, mode);
         if (descriptor >= 0) {
             auto file = std::make_unique<PosixFile>(descriptor, mode, stop_);
             if (mode == OpenMode::input && is_directory(descriptor)) {
