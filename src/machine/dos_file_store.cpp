@@ -398,8 +398,8 @@ void remove_left_behind(const fs::path& folder, std::string_view name) {
         Descriptor file(::open(found.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat facts {};
         if (file && ::fstat(file.get(), &facts) == 0 && S_ISREG(facts.st_mode) &&
-            facts.st_mtime + settled_seconds < now &&
-            ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 && same_file(file.get(), found)) {
+            facts.st_mtime + settled_seconds < now && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
+            same_file(file.get(), found)) {
             ::unlink(found.c_str());
         }
     }

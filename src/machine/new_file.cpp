@@ -41,26 +41,30 @@ bool is_regular(int descriptor) {
     return ::fstat(descriptor, &facts) == 0 && S_ISREG(facts.st_mode);
 }
 
-// The output `file` opened as it is, when it leads to no regular file (a terminal, a pipe, a
-// FIFO), through a link only when that link may be written through. Otherwise -1, nothing is
-// changed, and `replace` says whether the file gets a new one in its place: not when a stop
-// ended the wait for a FIFO's reader.
+// The output `file` opened as it is when it is no regular file (a FIFO, a device) or a link
+// that may be written through (/dev/stdout, /dev/fd/N, the user's own), written anew as a
+// file opened the usual way is. Otherwise -1 and nothing is changed; `replace` then says
+// whether the file gets a new one in its place: not when a stop ended the wait for a FIFO's
+// reader, nor when the link's file cannot be opened.
 int open_as_it_is(const std::string& file, bool& replace) {
     constexpr int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
     int descriptor = ::open(file.c_str(), flags | O_NOFOLLOW);
-    if (descriptor < 0 && errno == ELOOP) {
-        struct stat link {};
-        if (::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
-            may_write_through_link(file, link)) {
-            descriptor = ::open(file.c_str(), flags);
+    if (descriptor >= 0) {
+        replace = is_regular(descriptor);
+        if (replace) {
+            ::close(descriptor);
+            return -1;
         }
+        return descriptor;
     }
-    replace = descriptor < 0 ? errno != EINTR : is_regular(descriptor);
-    if (descriptor >= 0 && replace) {
-        ::close(descriptor);
-        return -1;
+    struct stat link {};
+    if (errno == ELOOP && ::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+        may_write_through_link(file, link)) {
+        replace = false;
+        return ::open(file.c_str(), flags | O_CREAT | O_TRUNC, 0666);
     }
-    return descriptor;
+    replace = errno != EINTR;
+    return -1;
 }
 
 // A new file beside `file`, under a name of its own; -1 with errno when there can be none.

@@ -9,11 +9,11 @@
 namespace tovek {
 
 // A file written whole into a new file beside the place it is for, and renamed into place
-// only when asked: so that it is never seen half written, that a link of that name is
-// replaced and never written through, and that several files go into place only once every
-// one of them could be written. One never put in place is removed. A name that leads to no
-// regular file (/dev/stdout, /dev/fd/N, a FIFO) is written as it is, through its own links
-// or its folder owner's only.
+// only when asked: so that it is never seen half written, that another user's link of that
+// name is replaced and never written through, and that several files go into place only once
+// every one of them could be written. One never put in place is removed. A name that is no
+// regular file (a FIFO, a device) is written as it is, and so is a link that may be written
+// through (see `may_write_through_link`): /dev/stdout, /dev/fd/N, the user's own.
 class NewFile {
   public:
     // `what` names the file in the problem's words ("the screen dump "), before its name.
