@@ -41,30 +41,53 @@ bool is_regular(int descriptor) {
     return ::fstat(descriptor, &facts) == 0 && S_ISREG(facts.st_mode);
 }
 
-// The output `file` opened as it is when it is no regular file (a FIFO, a device) or a link
-// that may be written through (/dev/stdout, /dev/fd/N, the user's own), written anew as a
-// file opened the usual way is. Otherwise -1 and nothing is changed; `replace` then says
-// whether the file gets a new one in its place: not when a stop ended the wait for a FIFO's
-// reader, nor when the link's file cannot be opened.
+// Whether `file` is one of the run's own descriptors (/dev/stdout, /dev/fd/N), by its name or
+// by one of the links it leads through: the file it stands for is the one the run was given.
+bool names_a_descriptor(const std::string& file) {
+    constexpr int most_links = 40;
+    std::filesystem::path place = file;
+    for (int link = 0; link <= most_links; ++link) {
+        const std::string& name = place.native();
+        if (name.starts_with("/dev/fd/") || name.starts_with("/proc/self/fd/") ||
+            name.starts_with("/dev/std")) {
+            return true;
+        }
+        std::error_code failed;
+        std::filesystem::path target = std::filesystem::read_symlink(place, failed);
+        if (failed) {
+            return false;
+        }
+        place = target.is_absolute() ? target : place.parent_path() / target;
+    }
+    return false;
+}
+
+// The output `file` opened as it is when it is one of the run's own descriptors, or no
+// regular file (a FIFO, a device) named as it is or through a link that may be written
+// through. Otherwise -1 and nothing is changed; `replace` then says whether the file gets a
+// new one in its place: not when a stop ended the wait for a FIFO's reader.
 int open_as_it_is(const std::string& file, bool& replace) {
     constexpr int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+    replace = false;
+    if (names_a_descriptor(file)) {
+        return ::open(file.c_str(), flags | O_TRUNC);
+    }
     int descriptor = ::open(file.c_str(), flags | O_NOFOLLOW);
-    if (descriptor >= 0) {
-        replace = is_regular(descriptor);
-        if (replace) {
-            ::close(descriptor);
-            return -1;
-        }
-        return descriptor;
-    }
     struct stat link {};
-    if (errno == ELOOP && ::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
-        may_write_through_link(file, link)) {
-        replace = false;
-        return ::open(file.c_str(), flags | O_CREAT | O_TRUNC, 0666);
+    if (descriptor < 0 && errno == ELOOP && ::lstat(file.c_str(), &link) == 0 &&
+        S_ISLNK(link.st_mode) && may_write_through_link(file, link)) {
+        descriptor = ::open(file.c_str(), flags);
     }
-    replace = errno != EINTR;
-    return -1;
+    if (descriptor < 0) {
+        replace = errno != EINTR;
+        return -1;
+    }
+    if (is_regular(descriptor)) {
+        replace = true;
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
 // A new file beside `file`, under a name of its own; -1 with errno when there can be none.
