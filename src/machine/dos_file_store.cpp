@@ -577,25 +577,34 @@ void DosFileStore::put_in_place(const fs::path& from, const fs::path& to) const 
     throw Failure(error::file_system_failure);
 }
 
+// A hold that the host can say nothing of (a browser's, where one run has the folder to itself)
+// counts as none: the name is then read and removed as it stands.
 DosFileStore::Holds::iterator DosFileStore::hold_named(std::string_view dos_name) {
     fs::path place = host_path(dos_name);
     auto held = holds_.find(place);
-    return held != holds_.end() ? held
-                                : holds_.find(place.parent_path() / last_component(dos_name));
+    if (held == holds_.end()) {
+        held = holds_.find(place.parent_path() / last_component(dos_name));
+    }
+    struct stat facts {};
+    return held != holds_.end() && ::fstat(held->second.get(), &facts) == 0 ? held : holds_.end();
 }
 
-// Read through the hold itself, which nothing else reads or writes: what another run or user
-// put at the name since is never read.
+// The name opened again when it still leads to the held file; else the hold itself is read,
+// which nothing else reads or writes: what another run or user put at the name since is never
+// read.
 std::unique_ptr<HostFile> DosFileStore::open_held(std::string_view dos_name, bool& replaced) {
     auto held = hold_named(dos_name);
     if (held == holds_.end()) {
         return FileStore::open_held(dos_name, replaced);
     }
-    Descriptor reading(::dup(held->second.get()));
-    if (!reading || ::lseek(reading.get(), 0, SEEK_SET) != 0) {
-        throw Failure(error_number_of_errno(errno));
+    Descriptor reading(::open(held->first.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    replaced = !reading || !holds_file(held->first, reading.get());
+    if (replaced) {
+        reading = Descriptor(::dup(held->second.get()));
+        if (!reading || ::lseek(reading.get(), 0, SEEK_SET) != 0) {
+            throw Failure(error_number_of_errno(errno));
+        }
     }
-    replaced = !same_file(reading.get(), held->first);
     return std::make_unique<PosixFile>(reading.release(), OpenMode::input, stop_);
 }
 

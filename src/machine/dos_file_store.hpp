@@ -63,7 +63,7 @@ class DosFileStore : public FileStore {
   private:
     using Holds = std::map<std::filesystem::path, Descriptor>;
     // The hold this run has under `dos_name`, also when the name now finds another file that
-    // differs from it only in letter case.
+    // differs from it only in letter case; none when the host cannot tell what it holds.
     Holds::iterator hold_named(std::string_view dos_name);
     // Whether the open file `descriptor` is the one this run holds under `place`.
     bool holds_file(const std::filesystem::path& place, int descriptor) const;

@@ -8,10 +8,6 @@
 #include "run/fatal_report.hpp"
 #include "run/start_up.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <new>
 #include <optional>
 #include <sstream>
