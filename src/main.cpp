@@ -10,6 +10,7 @@
 #include "frontends/native/mounted_files.hpp"
 #include "frontends/native/pictures_module.hpp"
 #include "frontends/native/signals.hpp"
+#include "machine/new_file.hpp"
 #include "run/lesson_check.hpp"
 #include "run/record_sheets_csv.hpp"
 
@@ -17,11 +18,8 @@
 
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <unistd.h>
@@ -104,18 +102,19 @@ std::pair<char, std::filesystem::path> parse_mount(const std::string& text) {
     return {text[0], text.substr(2)};
 }
 
-// The folder of the call stack files: --state-dir, else TOVEK_STATE_DIR, else the current
-// folder (""). Made absolute, so that no part of it can read as a DOS drive.
-std::string chosen_state_folder(const std::string& asked_for) {
+// A folder the run keeps files in: the option's, else the environment variable's, else none
+// (""). Made absolute, so that no part of it can read as a DOS drive.
+std::string chosen_folder(const std::string& asked_for, const std::string& option,
+                          const char* variable) {
     std::string folder = asked_for;
-    std::string source = "--state-dir";
+    std::string source = option;
     if (folder.empty()) {
-        const char* from_environment = std::getenv("TOVEK_STATE_DIR");
+        const char* from_environment = std::getenv(variable);
         if (!from_environment || !*from_environment) {
             return "";
         }
         folder = from_environment;
-        source = "TOVEK_STATE_DIR";
+        source = variable;
     }
     std::error_code failed;
     if (!std::filesystem::is_directory(folder, failed)) {
@@ -189,6 +188,7 @@ struct Written {
     std::string encoding = "auto";
     bool quiet = false;
     std::string state_dir;
+    std::string records_dir;
     std::string trace;
     std::string record_keys;
     // The tools for lesson authors, which run no lesson.
@@ -263,6 +263,10 @@ Written read_command_line(int argc, char** argv) {
     app.add_option("--state-dir", written.state_dir,
                    "keep the call stack files in DIR (default: the current folder)")
         ->type_name("DIR");
+    app.add_option("--records-dir", written.records_dir,
+                   "write the record sheets named without a drive or an absolute path in DIR, "
+                   "and read them there with .textfile (default: where they are named)")
+        ->type_name("DIR");
     // Tools for lesson authors: they read the files named after them and run no lesson.
     app.add_flag("--check", written.check,
                  "check each PROGRAM without running it: FILE:LINE: error|warning: ... "
@@ -302,7 +306,8 @@ Written read_command_line(int argc, char** argv) {
     app.footer("PROGRAM and the WORDs after it name the lesson program; without them the program\n"
                "prompt asks for it. TOVEK_PATH (or PATH) lists the directories searched for\n"
                "lessons and their files, separated by \";\". TOVEK_STATE_DIR, when set,\n"
-               "is the folder for call stack files unless --state-dir names one.");
+               "is the folder for call stack files unless --state-dir names one, and\n"
+               "TOVEK_RECORDS_DIR the folder for record sheets unless --records-dir does.");
 
     refuse_empty_values(app, argc, argv);
     try {
@@ -430,9 +435,10 @@ Choice choose(const Written& written) {
         session.trace_file = written.trace;
     }
     if (!written.record_keys.empty()) {
-        if (!std::ofstream(written.record_keys, std::ios::binary)) { // before anyone types in vain
+        tovek::OutputStream keys(written.record_keys); // before anyone types in vain
+        if (!keys) {
             usage_error("--record-keys cannot write '" + written.record_keys +
-                        "': " + std::strerror(errno));
+                        "': " + keys.problem());
         }
         session.record_keys_file = written.record_keys;
         session.record_keys = tovek::record_keys_in_file;
@@ -443,7 +449,9 @@ Choice choose(const Written& written) {
     session.machine.text_encoding = written.encoding == "cp437" ? tovek::TextEncoding::code_page_437
                                     : written.encoding == "utf-8" ? tovek::TextEncoding::utf8
                                                                   : tovek::TextEncoding::detected;
-    session.state_folder = chosen_state_folder(written.state_dir);
+    session.state_folder = chosen_folder(written.state_dir, "--state-dir", "TOVEK_STATE_DIR");
+    session.records_folder =
+        chosen_folder(written.records_dir, "--records-dir", "TOVEK_RECORDS_DIR");
     session.machine.environment = lesson_environment();
     session.machine.command_tail = joined(written.program_words);
 #ifdef TOVEK_READ_LINES_AS_WRITTEN

@@ -117,6 +117,13 @@ std::string in_use_message(const std::string& file_name) {
            "TOVEK_STATE_DIR";
 }
 
+// Said when the call stack file's name no longer leads to the file this run wrote: someone
+// else's file there is neither read nor removed.
+std::string replaced_message(const std::string& file_name) {
+    return "another run or user replaced or removed " + file_name +
+           " during the call; this run went on in its own caller and left that file as it is";
+}
+
 // Every load starts from an empty line store and empty tables.
 void forget_program(Interpreter& state) {
     state.path_position = 0;
@@ -209,10 +216,13 @@ void save_caller_state(Interpreter& state) {
     }
 }
 
+// The file read back is the one this run wrote and still holds, whatever is at its name now:
+// a file put there by another user of the folder never decides where the run goes on.
 void restore_caller_state(Interpreter& state) {
     Channels& channels = state.machine.channels;
     const std::string file_name = call_stack_file_place(state, state.call_depth);
-    channels.open_file(stack_channel, file_name, OpenMode::input);
+    bool replaced = false;
+    channels.open_held_file(stack_channel, file_name, replaced);
     state.program_file = channels.read_field_text(stack_channel);
     state.current_line = channels.read_field_number(stack_channel);
     state.if_depth = channels.read_field_number(stack_channel);
@@ -234,7 +244,10 @@ void restore_caller_state(Interpreter& state) {
         throw Failure(error::illegal_function_call);
     }
     channels.close_file(stack_channel);
-    channels.delete_file(file_name);
+    channels.delete_held_file(file_name);
+    if (replaced) {
+        state.diagnostics.push_back(replaced_message(file_name));
+    }
     state.program_name = state.program_file;
     forget_program(state);
 }

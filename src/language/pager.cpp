@@ -2,6 +2,7 @@
 
 #include "language/failure_words.hpp"
 #include "language/file_search.hpp"
+#include "language/records_folder.hpp"
 #include "machine/failure.hpp"
 #include "machine/text.hpp"
 
@@ -51,7 +52,7 @@ void open_text_file(Interpreter& state) {
     state.machine.screen.clear_screen();
     std::string& line = state.line_text;
     line.erase(line.find_last_not_of(' ') + 1);
-    std::string text_file = without_first(line, 10);
+    std::string text_file = text_file_place(state, without_first(line, 10));
     open_along_path(state, text_channel, text_file);
 }
 

@@ -1,5 +1,6 @@
 #include "language/record_sheet.hpp"
 
+#include "language/records_folder.hpp"
 #include "machine/channels.hpp"
 #include "machine/failure.hpp"
 #include "machine/text.hpp"
@@ -65,7 +66,8 @@ int execute_resp(Interpreter& state, const DecodedLine&, int number) {
 int execute_mar(Interpreter& state, const DecodedLine&, int number) {
     Channels& channels = state.machine.channels;
     std::string record = record_text(state);
-    channels.open_file(sheet_channel, state.record_sheet_file, OpenMode::append);
+    channels.open_file(sheet_channel, record_sheet_place(state, state.record_sheet_file),
+                       OpenMode::append);
     channels.write_text(sheet_channel, record);
     channels.close_file(sheet_channel);
     state.machine.host.on_record_added(state.record_sheet_file, record, state.program_name);
@@ -86,12 +88,13 @@ std::string resp_cause(const Interpreter&, int error) {
                : "";
 }
 
-std::string mar_cause(const Interpreter&, int error) {
+std::string mar_cause(const Interpreter& state, int error) {
     switch (error) {
     case error::bad_file_name:
         return "no .response named a record sheet before .mark";
     case error::access_denied:
-        return "the record sheet cannot be written";
+    case error::write_protected:
+        return "the record sheet cannot be written" + records_folder_advice(state);
     default:
         return "";
     }

@@ -527,6 +527,16 @@ std::string Channels::open_new_beside(int channel, std::string_view name) {
     return made_name;
 }
 
+void Channels::open_held_file(int channel, std::string_view name, bool& replaced) {
+    check_can_open(channel, name);
+    open_.emplace(channel,
+                  std::make_unique<Channel>(OpenMode::input, store_.open_held(name, replaced)));
+}
+
+void Channels::delete_held_file(std::string_view name) {
+    store_.remove_held(name);
+}
+
 Channels::Channel& Channels::open_channel(int channel) {
     auto found = open_.find(channel);
     if (found == open_.end()) {

@@ -74,6 +74,12 @@ class Channels {
     // Opens for output a new file in the folder of `name`, under a name of its own that no
     // file had, and gives that name (see `FileStore::create_beside`).
     std::string open_new_beside(int channel, std::string_view name);
+    // Opens for reading the file this run made beside `name` and put in its place, whatever is
+    // at that name now; `replaced` says whether another file has taken the name meanwhile (see
+    // `FileStore::open_held`).
+    void open_held_file(int channel, std::string_view name, bool& replaced);
+    // Removes `name` only while it is still the file this run holds there.
+    void delete_held_file(std::string_view name);
 
     // The characters of UTF-8 text files that came out as "?" since last asked, in order.
     std::vector<UnmappedInFile> take_unmapped_characters() {

@@ -2,6 +2,7 @@
 
 #include "machine/failure.hpp"
 #include "machine/run_end.hpp"
+#include "machine/shared_folder_links.hpp"
 #include "machine/text.hpp"
 
 #include <algorithm>
@@ -131,6 +132,46 @@ int open_flags(OpenMode mode) {
         return O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
     }
     throw Failure(error::bad_file_mode);
+}
+
+// A file a lesson writes (its record sheet) is written through a link at its name only when
+// that link may be written through. The name is looked at again once the file is open, so that
+// a link put there meanwhile is not written through either; a file written anew is cut back
+// only then.
+int open_to_write(const fs::path& place, OpenMode mode) {
+    int flags = open_flags(mode) | O_NONBLOCK;
+    int descriptor = ::open(place.c_str(), flags | O_NOFOLLOW, 0666);
+    if (descriptor >= 0 || errno != ELOOP) {
+        return descriptor;
+    }
+    struct stat link {};
+    if (::lstat(place.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+        errno = ELOOP;
+        return -1;
+    }
+    const std::string refused = absolute_name(place) + ": " + another_users_link;
+    if (!may_write_through_link(place, link)) {
+        throw Failure::of_host(error::access_denied, refused);
+    }
+    descriptor = ::open(place.c_str(), flags & ~O_TRUNC, 0666);
+    if (descriptor < 0) {
+        return descriptor;
+    }
+    struct stat still {};
+    if (::lstat(place.c_str(), &still) != 0 || still.st_dev != link.st_dev ||
+        still.st_ino != link.st_ino) {
+        ::close(descriptor);
+        throw Failure::of_host(error::access_denied, refused);
+    }
+    struct stat opened {};
+    if ((flags & O_TRUNC) != 0 && ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        ::ftruncate(descriptor, 0) != 0) {
+        int failure = errno;
+        ::close(descriptor);
+        errno = failure;
+        return -1;
+    }
+    return descriptor;
 }
 
 // How long a run waits before it looks again for the reader of a FIFO it is to write to, and
@@ -330,6 +371,40 @@ std::string_view last_component(std::string_view dos_name) {
     return dos_name.substr(static_cast<std::size_t>(dos_name.rend() - separator));
 }
 
+// Whether `entry` is a name that `create_beside` gives a new file beside `name`.
+bool made_beside(std::string_view entry, std::string_view name) {
+    constexpr std::string_view ending = ".NEW";
+    constexpr std::size_t tag_size = 8;
+    if (entry.size() != name.size() + 1 + tag_size + ending.size() || !entry.starts_with(name) ||
+        entry[name.size()] != '.' || !entry.ends_with(ending)) {
+        return false;
+    }
+    std::string_view tag = entry.substr(name.size() + 1, tag_size);
+    return tag.find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
+}
+
+// A run killed while it wrote a file beside `name` left it behind: such a file goes once no run
+// holds it. One made in the last few seconds stays, as its run may not have taken its hold yet.
+void remove_left_behind(const fs::path& folder, std::string_view name) {
+    constexpr std::time_t settled_seconds = 10;
+    std::time_t now = std::time(nullptr);
+    std::error_code failed;
+    fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, failed);
+    for (; !failed && entry != fs::directory_iterator(); entry.increment(failed)) {
+        const fs::path& found = entry->path();
+        if (!made_beside(found.filename().native(), name)) {
+            continue;
+        }
+        Descriptor file(::open(found.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat facts {};
+        if (file && ::fstat(file.get(), &facts) == 0 && S_ISREG(facts.st_mode) &&
+            facts.st_mtime + settled_seconds < now && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
+            same_file(file.get(), found)) {
+            ::unlink(found.c_str());
+        }
+    }
+}
+
 // Gives `from` the name `to` only while no file has it: false when one has.
 bool rename_unless_taken(const fs::path& from, const fs::path& to) {
 #ifdef RENAME_NOREPLACE
@@ -386,7 +461,9 @@ std::filesystem::path DosFileStore::host_path(std::string_view dos_name) const {
 std::unique_ptr<HostFile> DosFileStore::open(std::string_view dos_name, OpenMode mode) {
     fs::path place = host_path(dos_name);
     for (;;) {
-        int descriptor = ::open(place.c_str(), open_flags(mode) | O_NONBLOCK, 0666);
+        int descriptor = mode == OpenMode::input
+                             ? ::open(place.c_str(), open_flags(mode) | O_NONBLOCK, 0666)
+                             : open_to_write(place, mode);
         if (descriptor >= 0) {
             auto file = std::make_unique<PosixFile>(descriptor, mode, stop_);
             if (mode == OpenMode::input && is_directory(descriptor)) {
@@ -415,11 +492,12 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
     if (name.empty()) {
         throw Failure(error::bad_file_name);
     }
+    remove_left_behind(place.parent_path(), name);
     for (int attempt = 0; attempt < names_to_try; ++attempt) {
         std::string ending = "." + unique_tag() + ".NEW";
         fs::path beside = place.parent_path() / (name + ending);
         int descriptor =
-            ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            ::open(beside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor < 0 && (errno == EEXIST || errno == EINTR)) {
             continue;
         }
@@ -497,6 +575,50 @@ void DosFileStore::put_in_place(const fs::path& from, const fs::path& to) const 
         return;
     }
     throw Failure(error::file_system_failure);
+}
+
+// A hold that the host can say nothing of (a browser's, where one run has the folder to itself)
+// counts as none: the name is then read and removed as it stands.
+DosFileStore::Holds::iterator DosFileStore::hold_named(std::string_view dos_name) {
+    fs::path place = host_path(dos_name);
+    auto held = holds_.find(place);
+    if (held == holds_.end()) {
+        held = holds_.find(place.parent_path() / last_component(dos_name));
+    }
+    struct stat facts {};
+    return held != holds_.end() && ::fstat(held->second.get(), &facts) == 0 ? held : holds_.end();
+}
+
+// The name opened again when it still leads to the held file; else the hold itself is read,
+// which nothing else reads or writes: what another run or user put at the name since is never
+// read.
+std::unique_ptr<HostFile> DosFileStore::open_held(std::string_view dos_name, bool& replaced) {
+    auto held = hold_named(dos_name);
+    if (held == holds_.end()) {
+        return FileStore::open_held(dos_name, replaced);
+    }
+    Descriptor reading(::open(held->first.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    replaced = !reading || !holds_file(held->first, reading.get());
+    if (replaced) {
+        reading = Descriptor(::dup(held->second.get()));
+        if (!reading || ::lseek(reading.get(), 0, SEEK_SET) != 0) {
+            throw Failure(error_number_of_errno(errno));
+        }
+    }
+    return std::make_unique<PosixFile>(reading.release(), OpenMode::input, stop_);
+}
+
+void DosFileStore::remove_held(std::string_view dos_name) {
+    auto held = hold_named(dos_name);
+    if (held == holds_.end()) {
+        remove(dos_name);
+        return;
+    }
+    if (same_file(held->second.get(), held->first) && ::unlink(held->first.c_str()) != 0 &&
+        errno != ENOENT) {
+        throw Failure(error_number_for(errno, held->first));
+    }
+    holds_.erase(held);
 }
 
 bool DosFileStore::holds_file(const fs::path& place, int descriptor) const {

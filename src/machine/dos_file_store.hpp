@@ -21,6 +21,7 @@ class Descriptor {
     }
     ~Descriptor();
     int get() const { return descriptor_; }
+    int release() { return std::exchange(descriptor_, -1); }
     explicit operator bool() const { return descriptor_ >= 0; }
 
   private:
@@ -52,12 +53,18 @@ class DosFileStore : public FileStore {
     void rename(std::string_view from, std::string_view to) override;
     std::unique_ptr<HostFile> create_beside(std::string_view dos_name,
                                             std::string& made_name) override;
+    std::unique_ptr<HostFile> open_held(std::string_view dos_name, bool& replaced) override;
+    void remove_held(std::string_view dos_name) override;
 
     // The host path that `dos_name` stands for (error 53 for an unmapped drive, 64 for an
     // empty name).
     std::filesystem::path host_path(std::string_view dos_name) const;
 
   private:
+    using Holds = std::map<std::filesystem::path, Descriptor>;
+    // The hold this run has under `dos_name`, also when the name now finds another file that
+    // differs from it only in letter case; none when the host cannot tell what it holds.
+    Holds::iterator hold_named(std::string_view dos_name);
     // Whether the open file `descriptor` is the one this run holds under `place`.
     bool holds_file(const std::filesystem::path& place, int descriptor) const;
     void put_in_place(const std::filesystem::path& from, const std::filesystem::path& to) const;
@@ -65,7 +72,7 @@ class DosFileStore : public FileStore {
     std::map<char, std::filesystem::path> drives_;
     StopSignals stop_;
     // The files this run holds, each by a descriptor that keeps its lock.
-    std::map<std::filesystem::path, Descriptor> holds_;
+    Holds holds_;
 };
 
 // The error number of the lesson language for a host errno value.

@@ -40,6 +40,16 @@ class FileStore {
     // it is removed or the run ends, so that another run cannot take its place meanwhile.
     virtual std::unique_ptr<HostFile> create_beside(std::string_view dos_name,
                                                     std::string& made_name) = 0;
+    // The file this run made with `create_beside` and holds under `dos_name`, read from its
+    // start whatever is now at that name; `replaced` says whether the name still leads to it.
+    // A store that holds no files opens the name.
+    virtual std::unique_ptr<HostFile> open_held(std::string_view dos_name, bool& replaced) {
+        replaced = false;
+        return open(dos_name, OpenMode::input);
+    }
+    // Lets go of the file held under `dos_name`, and removes the name only while it still
+    // leads to that file: another's file of that name stays.
+    virtual void remove_held(std::string_view dos_name) { remove(dos_name); }
 };
 
 } // namespace tovek

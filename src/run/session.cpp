@@ -2,15 +2,12 @@
 
 #include "machine/code_page.hpp"
 #include "machine/failure.hpp"
+#include "machine/new_file.hpp"
 #include "machine/screen_dump.hpp"
 #include "run/causes.hpp"
 #include "run/fatal_report.hpp"
 #include "run/start_up.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -37,20 +34,6 @@ void note_output_problem(RunResult& result, const std::string& problem) {
     if (result.status == RunStatus::lesson_ended) {
         result.status = RunStatus::lesson_error;
     }
-}
-
-// The host's reason when the dump cannot be written, none when it was.
-std::optional<std::string> write_dump(const std::string& file, const std::string& dump) {
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) {
-        return std::strerror(errno);
-    }
-    bool whole = std::fwrite(dump.data(), 1, dump.size(), out) == dump.size();
-    int write_errno = errno;
-    if (std::fclose(out) != 0 || !whole) {
-        return std::strerror(whole ? errno : write_errno);
-    }
-    return std::nullopt;
 }
 
 std::string hexadecimal(unsigned value, int digits) {
@@ -102,9 +85,9 @@ RunResult with_diagnostics(Interpreter& state, RunResult result) {
 
 void write_outputs(const Screen& screen, const SessionOptions& options, RunResult& result) {
     if (options.dump_screen_file) {
-        if (auto reason = write_dump(*options.dump_screen_file, screen_dump(screen))) {
-            note_output_problem(result, "cannot write the screen dump " +
-                                            *options.dump_screen_file + ": " + *reason);
+        NewFile dump(*options.dump_screen_file, screen_dump(screen), "the screen dump ");
+        if (auto problem = dump.put_in_place()) {
+            note_output_problem(result, *problem);
         }
     }
     if (options.screenshot_file && options.write_picture) {
@@ -177,26 +160,19 @@ RunResult run_session(Host& front_end_host, FileStore& files, const SessionOptio
     Interpreter state(machine);
     state.max_steps = options.max_steps;
     state.call_stack_folder = options.state_folder;
+    state.records_folder = options.records_folder;
     state.read_lines_as_written = options.read_lines_as_written;
     state.quiet = options.quiet;
-    std::ofstream trace;
-    std::string trace_problem; // the host's reason, when the file cannot be had at all
+    std::optional<OutputStream> trace;
     if (options.trace_file) {
-        trace.open(*options.trace_file, std::ios::binary);
-        if (!trace) {
-            trace_problem = std::strerror(errno);
-        }
-        state.trace = &trace;
+        state.trace = &trace.emplace(*options.trace_file);
     }
     RunResult result = run_protected(state);
     host.run_over(result);
     write_outputs(machine.screen, options, result);
-    if (options.trace_file && !trace.flush()) {
-        if (trace_problem.empty()) {
-            trace_problem = std::strerror(errno);
-        }
-        note_output_problem(result,
-                            "cannot write the trace " + *options.trace_file + ": " + trace_problem);
+    if (trace && !trace->flush()) {
+        note_output_problem(result, "cannot write the trace " + *options.trace_file + ": " +
+                                        trace->problem());
     }
     return result;
 }

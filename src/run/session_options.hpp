@@ -27,6 +27,9 @@ struct SessionOptions {
     bool quiet = false; // no words beside the screen on what went wrong in the lesson
     // The folder of the call stack files, as a DOS name; empty: the current folder.
     std::string state_folder;
+    // The folder of the record sheets named without a drive or an absolute path, as a DOS
+    // name; empty: where they are named.
+    std::string records_folder;
     std::optional<std::string> dump_screen_file;
     std::optional<std::string> screenshot_file;  // a picture of the display at the end
     std::optional<std::string> trace_file;       // each line run, as a record a line

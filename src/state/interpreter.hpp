@@ -144,6 +144,7 @@ struct Interpreter {
     int16_t exact_match = 0;
     int16_t fold_answers = 0;
     std::string record_sheet_file;
+    std::string records_folder; // where record sheets named without a place go; empty: as named
     int16_t record_sheet_flag = 0;
     ImageMemory image_memory = ImageMemory::unchosen;
 

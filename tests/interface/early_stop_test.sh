@@ -19,11 +19,15 @@ fail() {
 
 printf 'The lesson ran.\n' > lesson.tvk
 printf 'Ann\n' > keys
-timeout 20 "$start" "$signal" "$tovek" --headless --dump-screen=screen.txt lesson.tvk \
-    < keys > transcript.txt 2> errors.txt
-status=$?
-[ "$status" = 130 ] || fail "exit status $status, not 130"
-[ "$(cat errors.txt)" = "tovek: interrupted" ] || fail "standard error is not the one message"
-[ -f screen.txt ] || fail "no screen dump"
-! grep -qF "The lesson ran." transcript.txt || fail "the lesson ran after the stop"
+# Many times over, each with every output: none may be left out, nor the status another.
+for round in $(seq 20); do
+    rm -f screen.txt trace.txt typed.txt
+    timeout 20 "$start" "$signal" "$tovek" --headless --dump-screen=screen.txt --trace=trace.txt \
+        --record-keys=typed.txt lesson.tvk < keys > transcript.txt 2> errors.txt
+    status=$?
+    [ "$status" = 130 ] || fail "round $round: exit status $status, not 130"
+    [ "$(cat errors.txt)" = "tovek: interrupted" ] || fail "round $round: standard error is not the one message"
+    [ -f screen.txt ] && [ -f trace.txt ] && [ -f typed.txt ] || fail "round $round: an output is missing"
+    ! grep -qF "The lesson ran." transcript.txt || fail "round $round: the lesson ran after the stop"
+done
 echo "ok: SIG$signal there from the start"

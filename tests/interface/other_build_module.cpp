@@ -29,6 +29,3 @@ SHOWN void tovek_window_front_end() {
 SHOWN void tovek_read_glyphs() {
     entered("tovek_read_glyphs");
 }
-SHOWN void tovek_write_png() {
-    entered("tovek_write_png");
-}

@@ -2,8 +2,10 @@
 # Runs that share a folder, as a classroom shares one, and files put in a run's way.
 #   shared_folder_test.sh TOVEK CASE
 # CASE: two_runs_one_folder, two_runs_own_state_folders, state_folder_not_there,
-# link_at_the_temporary_name, nothing_left_after_a_failed_call, endless_call_stack_file,
-# two_writers_on_a_full_disk (needs root to mount a small tmpfs; skipped otherwise).
+# link_at_the_temporary_name, nothing_left_after_a_failed_call, another_users_file_during_a_call,
+# left_behind_temporary_files, other_users_links_at_outputs, outputs_that_are_no_files,
+# records_dir_on_a_read_only_folder, two_writers_on_a_full_disk. The cases with another user
+# need root (runuser), and so does the full disk (a small tmpfs); they are skipped otherwise.
 set -u
 unset TOVEK_STATE_DIR # each case says where its call stack files go
 tovek=$(realpath "$1")
@@ -135,17 +137,148 @@ nothing_left_after_a_failed_call)
     [ "$(find . -maxdepth 1 -name 'TOVEK1.STK?*')" = "" ] ||
         fail "left behind: $(find . -maxdepth 1 -name 'TOVEK1.STK?*')"
     ;;
-endless_call_stack_file)
-    # While Ann is in her sub-lesson, her call stack file becomes a link to /dev/zero: a field
-    # without end. The return fails as for a damaged file, at once.
-    start_ann
-    wait_for "Ann's call never wrote its call stack file" test -s TOVEK1.STK
-    ln -sf /dev/zero TOVEK1.STK
-    printf 'yes\n' >&3
-    wait_for "the return did not end within 10 seconds" test -s ann.status
-    [ "$(cat ann.status)" = 1 ] || fail "status $(cat ann.status)"
-    shows ann ".sto" && shows ann "INTERNAL ERROR NUMBER  62" ||
-        fail "no report at the return: $(cat ann.screen)"
+another_users_file_during_a_call)
+    # While Ann is in her sub-lesson, another user of a folder without the sticky bit puts a
+    # forged call stack file at its name (renamed over it, or as a link to it), or a link to
+    # /dev/zero. Ann's run goes on in her own lesson, the other user's lesson never runs, standard
+    # error says why, and the other user's file stays where it was put.
+    if [ "$(id -u)" != 0 ]; then
+        echo "skipped: acting as another user needs root (runuser)"
+        exit 77
+    fi
+    chmod 0777 "$work"
+    printf 'The other user ran a lesson.\n.sto\n' > OTHER.TVK
+    for swap in renamed_over link_to_forged link_to_zero; do
+        rm -f ann.keys ann.pid ann.status TOVEK1.STK forged.stk
+        start_ann
+        wait_for "$swap: Ann's call never wrote its call stack file" test -s TOVEK1.STK
+        sed 's/ann\.tvk/OTHER.TVK/' TOVEK1.STK > forged.stk && chmod 0644 forged.stk
+        grep -q OTHER.TVK forged.stk || fail "$swap: the forgery names no other lesson"
+        case $swap in
+        renamed_over) runuser -u nobody -- sh -c 'cp forged.stk new.stk && mv -f new.stk TOVEK1.STK' ;;
+        link_to_forged) runuser -u nobody -- ln -sf forged.stk TOVEK1.STK ;;
+        link_to_zero) runuser -u nobody -- ln -sf /dev/zero TOVEK1.STK ;;
+        esac
+        [ "$(stat -c %U TOVEK1.STK)" = nobody ] || fail "$swap: the other user's file is not in place"
+        finish_ann
+        ! grep -qF "The other user ran a lesson." ann.out || fail "$swap: the other user's lesson ran"
+        [ "$(cat ann.err)" = "tovek: another run or user replaced or removed TOVEK1.STK during the call; this run went on in its own caller and left that file as it is" ] ||
+            fail "$swap: standard error does not say why: $(cat ann.err)"
+        [ "$(stat -c %U TOVEK1.STK)" = nobody ] || fail "$swap: the other user's file was removed"
+        [ -z "$(find . -maxdepth 1 -name 'TOVEK1.STK?*')" ] || fail "$swap: a file of the call was left"
+    done
+    ;;
+left_behind_temporary_files)
+    # Files a killed run left beside the call stack file go at the next call, unless a run holds
+    # one or it is no file of that kind.
+    for name in TOVEK1.STK.0123ABCD.NEW TOVEK1.STK.HELD0000.NEW TOVEK1.STK.notes.NEW; do
+        printf 'half a call stack file' > $name
+        touch -d '1 hour ago' $name
+    done
+    exec 4< TOVEK1.STK.HELD0000.NEW
+    flock -x 4
+    run 'Bob\n' bob bob.tvk || fail "status $?"
+    shows bob "Bob is back." || fail "Bob did not come back: $(cat bob.screen)"
+    exec 4<&-
+    [ ! -e TOVEK1.STK.0123ABCD.NEW ] || fail "the left-behind file is still there"
+    [ -e TOVEK1.STK.HELD0000.NEW ] || fail "a file a run holds was removed"
+    [ -e TOVEK1.STK.notes.NEW ] || fail "a file of another kind was removed"
+    ;;
+other_users_links_at_outputs)
+    # In a folder without the sticky bit another user plants links to Bob's file at every name
+    # Bob's run writes: his record sheet (in either letter case) and the outputs he names. None
+    # is written through; the outputs take the links' places, and the mark fails as for a sheet
+    # that cannot be opened. Bob's own link to his sheet, and one of the folder's owner, do work.
+    if [ "$(id -u)" != 0 ]; then
+        echo "skipped: acting as another user needs root (runuser)"
+        exit 77
+    fi
+    chmod 0777 "$work"
+    printf 'my own notes\n' > notes.txt
+    printf '.response SHEET.TXT\n.mark\nMarked.\n' > mark.tvk
+    for sheet in SHEET.TXT sheet.txt; do
+        rm -f SHEET.TXT sheet.txt bob.screen shot.png trace.txt keys.txt
+        for name in $sheet bob.screen shot.png trace.txt keys.txt; do
+            runuser -u nobody -- ln -s notes.txt $name
+        done
+        run 'Bob\n' bob --screenshot=shot.png --trace=trace.txt --record-keys=keys.txt mark.tvk
+        [ $? = 1 ] || fail "$sheet: status $?"
+        [ "$(cat notes.txt)" = "my own notes" ] || fail "$sheet: notes.txt was written through a link"
+        shows bob ".response SHEET.TXT" || shows bob ".mark" || fail "$sheet: no report"
+        shows bob "INTERNAL ERROR NUMBER  75" || fail "$sheet: not the report of a file that cannot be opened: $(cat bob.screen)"
+        grep -qF "$work/$sheet: another user's link, not followed" bob.err ||
+            fail "$sheet: standard error does not say whose link it is: $(cat bob.err)"
+        [ -L $sheet ] || fail "$sheet: the other user's link at the sheet was changed"
+        for output in bob.screen shot.png trace.txt keys.txt; do
+            [ -f $output ] && [ ! -L $output ] || fail "$sheet: $output is not a file of Bob's"
+        done
+        grep -qx "Bob" keys.txt && grep -qF ".mark" trace.txt || fail "$sheet: the keys or the trace are not whole"
+    done
+    mkdir records teachers
+    chown nobody teachers
+    ln -s "$work/records/mine.txt" MINE.TXT
+    runuser -u nobody -- ln -s "$work/records/class.txt" teachers/CLASS.TXT
+    printf '.response MINE.TXT\n.mark\n.response teachers/CLASS.TXT\n.mark\n' > own.tvk
+    run 'Bob\n' own own.tvk || fail "own links: status $?: $(cat own.err)"
+    for sheet in mine class; do
+        grep -qaF "NAME.....Bob" records/$sheet.txt || fail "no record through the link to $sheet.txt"
+    done
+    ;;
+outputs_that_are_no_files)
+    # A FIFO and standard output as outputs are written as they are, and stay what they were.
+    mkfifo dump.fifo
+    cat dump.fifo > from_fifo.txt &
+    printf 'Bob\n' | timeout 20 "$tovek" --headless --dump-screen=dump.fifo bob.tvk > bob.out 2> bob.err ||
+        fail "status $?"
+    wait
+    [ -p dump.fifo ] || fail "the FIFO was replaced"
+    grep -qxF "Bob is back." from_fifo.txt || fail "the FIFO did not get the screen"
+    for output in /dev/stdout /dev/fd/1; do
+        printf 'Bob\n' | timeout 20 "$tovek" --headless --dump-screen=$output bob.tvk 2> bob.err |
+            cat > piped.txt
+        printf 'Bob\n' | timeout 20 "$tovek" --headless --dump-screen=$output bob.tvk > file.txt 2> bob.err ||
+            fail "$output: status $?"
+        grep -qxF "Bob is back." piped.txt && grep -qxF "Bob is back." file.txt ||
+            fail "the dump is not on standard output as $output"
+    done
+    [ -L /dev/stdout ] || fail "/dev/stdout was replaced"
+    ;;
+records_dir_on_a_read_only_folder)
+    # Lessons on a folder that the student cannot write, run in it: the records go to the folder
+    # that --records-dir or TOVEK_RECORDS_DIR names, and a .textfile of the sheet shows them from
+    # there. Without either the report, and standard error names both.
+    if [ "$(id -u)" != 0 ]; then
+        echo "skipped: a folder that the student cannot write needs another user (runuser)"
+        exit 77
+    fi
+    chmod 0777 "$work"
+    mkdir lessons
+    printf '.response SHEET.TXT\n.mark\n.textfile SHEET.TXT\nMarked.\n' > lessons/mark.tvk
+    chmod 0555 lessons
+    for how in option environment neither; do
+        rm -rf records
+        runuser -u nobody -- mkdir records
+        case $how in
+        option) set -- --records-dir="$work/records" ;;
+        environment) set -- ;;
+        neither) set -- ;;
+        esac
+        (cd lessons && printf 'Ann\nx' | TOVEK_RECORDS_DIR=$([ $how = environment ] && echo "$work/records") \
+            timeout 20 runuser -u nobody -- "$tovek" --headless --clock="06-15-2026 09:30:00" \
+            --dump-screen="$work/$how.screen" "$@" mark.tvk > "$work/$how.out" 2> "$work/$how.err")
+        status=$?
+        if [ $how = neither ]; then
+            [ $status = 1 ] && shows $how "INTERNAL ERROR NUMBER  75" || fail "neither: $status: $(cat $how.screen)"
+            grep -qF -- "give the records a folder that can be written with --records-dir=DIR or TOVEK_RECORDS_DIR" $how.err ||
+                fail "neither: standard error names not both: $(cat $how.err)"
+            continue
+        fi
+        [ $status = 0 ] || fail "$how: status $status: $(cat $how.err)"
+        grep -qaF "NAME.....Ann" records/SHEET.TXT || fail "$how: the record is not in the records folder"
+        grep -qF "NAME.....Ann" $how.out || fail "$how: .textfile did not show the sheet: $(cat $how.out)"
+        grep -qF "Marked." $how.out || fail "$how: the lesson did not go on"
+    done
+    [ -z "$(ls lessons | grep -v mark.tvk)" ] || fail "a file was written in the lesson folder"
     ;;
 two_writers_on_a_full_disk)
     # Ann and Bob mark one record sheet on a small disk until it is full, ten times over: every

@@ -1,6 +1,6 @@
 #include "frontends/native/key_recorder.hpp"
 
-#include <fstream>
+#include "machine/new_file.hpp"
 
 namespace tovek {
 
@@ -38,8 +38,7 @@ void KeyRecordingHost::run_over(RunResult& result) {
 }
 
 std::unique_ptr<Host> record_keys_in_file(Host& inner, const std::string& file) {
-    return std::make_unique<KeyRecordingHost>(
-        inner, std::make_unique<std::ofstream>(file, std::ios::binary | std::ios::trunc));
+    return std::make_unique<KeyRecordingHost>(inner, std::make_unique<OutputStream>(file));
 }
 
 } // namespace tovek

@@ -1,11 +1,11 @@
 #include "frontends/native/make_screen.hpp"
 
 #include "frontends/native/file_places.hpp"
-#include "frontends/native/new_file.hpp"
 #include "frontends/native/pictures_module.hpp"
 #include "frontends/native/signals.hpp"
 #include "machine/code_page.hpp"
 #include "machine/drawing_host.hpp"
+#include "machine/new_file.hpp"
 #include "machine/screen_image.hpp"
 #include "machine/screen_making.hpp"
 

@@ -17,10 +17,8 @@ namespace tovek {
 constexpr const char* pictures_module = "tovek-pictures.so";
 
 // The module's entry points: the shapes as `ConsoleGlyphs` reads them, or how that ended the
-// run; a PNG file as `write_png` writes it, or the problem in words.
+// run.
 using ReadGlyphsEntry = void (*)(Glyphs* glyphs, std::optional<RunResult>* run_ended);
-using WritePngEntry = void (*)(const std::string* file, const Picture* picture,
-                               std::optional<std::string>* problem);
 // A PNG file's bytes as `encode_png` makes them; a picture as `read_picture` reads it.
 using EncodePngEntry = void (*)(const Picture* picture, std::string* bytes,
                                 std::optional<std::string>* problem);

@@ -15,16 +15,6 @@ png_image image_of(const Picture& picture) {
 }
 } // namespace
 
-std::optional<std::string> write_png(const std::string& file, const Picture& picture) {
-    png_image image = image_of(picture);
-    if (!png_image_write_to_file(&image, file.c_str(), 0, picture.rgb.data(), 0, nullptr)) {
-        std::string problem = image.message;
-        png_image_free(&image);
-        return "cannot write the screenshot " + file + ": " + problem;
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string> encode_png(const Picture& picture, std::string& bytes) {
     png_image image = image_of(picture);
     png_alloc_size_t size = 0;

@@ -14,12 +14,6 @@ tovek_read_glyphs(tovek::Glyphs* glyphs, std::optional<tovek::RunResult>* run_en
 }
 
 extern "C" __attribute__((visibility("default"))) void
-tovek_write_png(const std::string* file, const tovek::Picture* picture,
-                std::optional<std::string>* problem) {
-    *problem = tovek::write_png(*file, *picture);
-}
-
-extern "C" __attribute__((visibility("default"))) void
 tovek_encode_png(const tovek::Picture* picture, std::string* bytes,
                  std::optional<std::string>* problem) {
     *problem = tovek::encode_png(*picture, *bytes);
@@ -36,6 +30,5 @@ tovek_read_picture(const std::string* file, tovek::PictureRead* read) {
 
 // The entries have the shapes the program calls.
 static_assert(std::is_same_v<decltype(&tovek_read_glyphs), tovek::ReadGlyphsEntry>);
-static_assert(std::is_same_v<decltype(&tovek_write_png), tovek::WritePngEntry>);
 static_assert(std::is_same_v<decltype(&tovek_encode_png), tovek::EncodePngEntry>);
 static_assert(std::is_same_v<decltype(&tovek_read_picture), tovek::ReadPictureEntry>);

@@ -1,0 +1,209 @@
+#include "machine/new_file.hpp"
+
+#include "machine/shared_folder_links.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tovek {
+
+namespace {
+
+// The mode a file created the usual way gets: read and write for all, less the umask.
+mode_t usual_mode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool write_all(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            errno = written == 0 ? EIO : errno; // a write that took nothing says no more
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool is_regular(int descriptor) {
+    struct stat facts {};
+    return ::fstat(descriptor, &facts) == 0 && S_ISREG(facts.st_mode);
+}
+
+// Whether `file` is one of the run's own descriptors (/dev/stdout, /dev/fd/N), by its name or
+// by one of the links it leads through: the file it stands for is the one the run was given.
+bool names_a_descriptor(const std::string& file) {
+    constexpr int most_links = 40;
+    std::filesystem::path place = file;
+    for (int link = 0; link <= most_links; ++link) {
+        const std::string& name = place.native();
+        if (name.starts_with("/dev/fd/") || name.starts_with("/proc/self/fd/") ||
+            name.starts_with("/dev/std")) {
+            return true;
+        }
+        std::error_code failed;
+        std::filesystem::path target = std::filesystem::read_symlink(place, failed);
+        if (failed) {
+            return false;
+        }
+        place = target.is_absolute() ? target : place.parent_path() / target;
+    }
+    return false;
+}
+
+// The output `file` opened as it is when it is one of the run's own descriptors, or no
+// regular file (a FIFO, a device) named as it is or through a link that may be written
+// through. Otherwise -1 and nothing is changed; `replace` then says whether the file gets a
+// new one in its place: not when a stop ended the wait for a FIFO's reader.
+int open_as_it_is(const std::string& file, bool& replace) {
+    constexpr int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+    replace = false;
+    if (names_a_descriptor(file)) {
+        return ::open(file.c_str(), flags | O_TRUNC);
+    }
+    int descriptor = ::open(file.c_str(), flags | O_NOFOLLOW);
+    struct stat link {};
+    if (descriptor < 0 && errno == ELOOP && ::lstat(file.c_str(), &link) == 0 &&
+        S_ISLNK(link.st_mode) && may_write_through_link(file, link)) {
+        descriptor = ::open(file.c_str(), flags);
+    }
+    if (descriptor < 0) {
+        replace = errno != EINTR;
+        return -1;
+    }
+    if (is_regular(descriptor)) {
+        replace = true;
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+// A new file beside `file`, under a name of its own; -1 with errno when there can be none.
+int new_file_beside(const std::string& file, std::string& made) {
+    std::filesystem::path target(file);
+    std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    made = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    int descriptor = ::mkostemp(made.data(), O_CLOEXEC);
+    if (descriptor >= 0 && ::fchmod(descriptor, usual_mode()) != 0) {
+        int failure = errno;
+        ::close(descriptor);
+        ::unlink(made.c_str());
+        errno = failure;
+        return -1;
+    }
+    return descriptor;
+}
+
+} // namespace
+
+NewFile::NewFile(std::string file, std::string_view bytes, std::string_view what)
+    : file_(std::move(file)), what_(what) {
+    bool replace = false;
+    int descriptor = open_as_it_is(file_, replace);
+    bool as_it_is = !replace;
+    std::string made;
+    if (replace) {
+        descriptor = new_file_beside(file_, made);
+    }
+    if (descriptor < 0) {
+        problem_ = cannot_write(errno);
+        return;
+    }
+    written_ = made;
+    bool whole = write_all(descriptor, bytes) && (as_it_is || ::fsync(descriptor) == 0);
+    int error = errno;
+    if (::close(descriptor) != 0 && whole) {
+        whole = false;
+        error = errno;
+    }
+    if (!whole) {
+        problem_ = cannot_write(error);
+    }
+}
+
+NewFile::~NewFile() {
+    if (!written_.empty()) {
+        ::unlink(written_.c_str());
+    }
+}
+
+std::string NewFile::cannot_write(int host_errno) const {
+    return "cannot write " + what_ + file_ + ": " + std::strerror(host_errno);
+}
+
+std::optional<std::string> NewFile::put_in_place() {
+    if (problem_ || written_.empty()) {
+        return problem_;
+    }
+    if (std::rename(written_.c_str(), file_.c_str()) != 0) {
+        return cannot_write(errno);
+    }
+    written_.clear();
+    return std::nullopt;
+}
+
+OutputStream::OutputStream(const std::string& file) : std::ostream(&buffer_) {
+    bool replace = false;
+    int descriptor = open_as_it_is(file, replace);
+    if (replace) {
+        std::string made;
+        descriptor = new_file_beside(file, made);
+        if (descriptor >= 0 && std::rename(made.c_str(), file.c_str()) != 0) {
+            int failure = errno;
+            ::close(descriptor);
+            ::unlink(made.c_str());
+            errno = failure;
+            descriptor = -1;
+        }
+    }
+    if (descriptor < 0) {
+        buffer_.problem = std::strerror(errno);
+        setstate(std::ios::badbit);
+    }
+    buffer_.descriptor = descriptor;
+}
+
+OutputStream::~OutputStream() {
+    buffer_.pubsync();
+    if (buffer_.descriptor >= 0) {
+        ::close(buffer_.descriptor);
+    }
+}
+
+OutputStream::Buffer::int_type OutputStream::Buffer::overflow(int_type c) {
+    if (sync() != 0) {
+        return traits_type::eof();
+    }
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+int OutputStream::Buffer::sync() {
+    std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(bytes, bytes + sizeof bytes);
+    if (descriptor < 0) {
+        return -1;
+    }
+    if (!write_all(descriptor, pending)) {
+        problem = std::strerror(errno);
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace tovek
