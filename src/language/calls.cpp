@@ -250,6 +250,13 @@ void sto_next_lines(const Interpreter&, const DecodedLine&, int, Surroundings, N
     next.may_leave();
 }
 
+// The called program's load registers its variables, for the lines after the call too.
+void cal_changes(const Interpreter& state, const DecodedLine&, int number, KnownChanges& changes) {
+    if (std::optional<std::string> called = called_program_name(state.stored_line(number))) {
+        changes.calls(*called);
+    }
+}
+
 void check_cal(LineCheck& check) {
     if (!called_program_name(check.text)) {
         check.say(Severity::error, "call-without-name",

@@ -172,10 +172,44 @@ void check_scr(LineCheck& check) {
     check_file_named(check, screen_image_named(check.text), "screen image");
 }
 
+void mod_changes(const Interpreter&, const DecodedLine& line, int, KnownChanges& changes) {
+    if (line.form < mode_words.size()) {
+        changes.sets_mode(line.form);
+    }
+}
+
+namespace {
+// The cursor's rows are 1 to 25 in every mode; the 320x200 mode has 40 columns, the others 80.
+constexpr int rows_of_every_mode = 25;
+int columns_of_mode(std::size_t mode) {
+    return mode_words[mode].mode == ScreenMode::graphics_320x200 ? 40 : 80;
+}
+} // namespace
+
 void check_pos(LineCheck& check) {
     if (check.text.find(',') == std::string::npos || check.text.find(')') == std::string::npos) {
         check.say(Severity::error, "pos-without-mark",
                   "'.pos' wants the row after '(', a ',' and the column before ')'");
+        return;
+    }
+    const int row = check.decoded.amount;
+    const int column = check.decoded.target;
+    for (std::size_t mode = 0; mode < mode_words.size(); ++mode) {
+        const int columns = columns_of_mode(mode);
+        const WayFact in_mode = check.in_mode(static_cast<int>(mode));
+        if (in_mode.known == Known::no ||
+            (row >= 1 && row <= rows_of_every_mode && column >= 1 && column <= columns)) {
+            continue;
+        }
+        check.say(Severity::error, "position-outside-screen",
+                  "'.pos' reads row " + std::to_string(row) + ", column " + std::to_string(column) +
+                      " (each character between '(' and ')' counts "
+                      "as a digit, a blank as 0): the " +
+                      std::string(mode_words[mode].word) +
+                      " mode has rows 1 to 25 and columns 1 to " + std::to_string(columns) +
+                      ", so the run ends with error 5" +
+                      (in_mode.known == Known::either ? " on the way " + in_mode.way : ""));
+        return;
     }
 }
 
