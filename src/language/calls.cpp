@@ -147,6 +147,7 @@ std::string call_stack_file_place(const Interpreter& state, int depth) {
 // The called program is loaded by the run before its first line.
 int execute_cal(Interpreter& state, const DecodedLine&, int) {
     state.asking_place = place_of_line(state, state.current_line);
+    state.calling_places.push_back(state.asking_place);
     check_call_can_be_saved(state);
     save_caller_state(state);
     std::optional<std::string> called = called_program_name(state.line_text);
@@ -171,6 +172,9 @@ int execute_cal(Interpreter& state, const DecodedLine&, int) {
 int execute_sto(Interpreter& state, const DecodedLine&, int) {
     if (state.call_depth > 0) {
         state.asking_place = place_of_line(state, state.current_line);
+        if (!state.calling_places.empty()) {
+            state.calling_places.pop_back();
+        }
         restore_caller_state(state);
         --state.call_depth;
         resume_drill(state);

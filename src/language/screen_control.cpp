@@ -226,6 +226,10 @@ std::string mod_cause(const Interpreter& state, int error) {
 }
 
 std::string scr_cause(const Interpreter& state, int error) {
+    if (error == error::bad_file_mode) {
+        return "the file is no screen image: a saved screen begins with the byte FDh (tovek "
+               "--make-screen makes one of a picture)";
+    }
     if (error != error::file_not_found) {
         return "";
     }

@@ -191,6 +191,9 @@ struct Interpreter {
     // Where the .call or the return that asks for the next program stands, for those words
     // should that program not be found.
     std::string asking_place;
+    // The place of each ".cal" line whose program has not returned yet, the latest last: a
+    // called program that runs past its end says whose call never resumed.
+    std::vector<std::string> calling_places;
     // The pieces of the language message that ended the run, if one did.
     std::vector<std::string> language_message;
 
