@@ -10,12 +10,16 @@ namespace tovek {
 // What may run after a line, as far as the lesson tells without running it. A line's rule says
 // each line that may run next, each line the move takes its meaning from without running it (a
 // jump's label, the ".else" or ".enddo" a skip stops at, a performed drill's ".define"), and
-// whether the run may go on elsewhere: back after a perform line, or in another program.
+// whether the run may go on elsewhere: in another program, or back after the perform line of
+// the drill that holds the line. A perform line says the line that runs once its drill (the
+// one whose first line is `drill_line`) returns.
 class NextLines {
   public:
     virtual void may_run(int line) = 0;
     virtual void passes(int line) = 0;
     virtual void may_leave() = 0;
+    virtual void returns_from_drill() = 0;
+    virtual void runs_after_drill(int drill_line, int line) = 0;
 
   protected:
     ~NextLines() = default;

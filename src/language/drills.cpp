@@ -97,21 +97,23 @@ void per_next_lines(const Interpreter&, const DecodedLine& line, int number, Sur
     if (line.target != DecodedLine::no_target) {
         next.passes(line.target - 1);
         next.may_run(line.target);
+        next.runs_after_drill(line.target, number + 1);
+    } else {
+        next.may_run(number + 1);
     }
-    next.may_run(number + 1);
 }
 
 void end_next_lines(const Interpreter&, const DecodedLine&, int, Surroundings around,
                     NextLines& next) {
     if (around.drill_running != Known::no) {
-        next.may_leave(); // back after the perform line
+        next.returns_from_drill();
     }
 }
 
 void exi_next_lines(const Interpreter&, const DecodedLine&, int number, Surroundings around,
                     NextLines& next) {
     if (around.drill_running != Known::no) {
-        next.may_leave();
+        next.returns_from_drill();
     }
     if (around.drill_running != Known::yes) {
         next.may_run(number + 1);

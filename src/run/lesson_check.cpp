@@ -493,7 +493,44 @@ class LessonChecker {
         program.runs_off_end_after = 0;
         struct Walker final : NextLines {
             Walker(Program& program, int count) : program(program), count(count) {}
-            void may_run(int line) override {
+            void may_run(int line) override { arrive(line, *after); }
+            // What a drill knows as it returns goes on after each perform line of a drill whose
+            // definition holds the line (definitions within one share their ".end").
+            void returns_from_drill() override {
+                for (const TableEntry& drill : program.state.drill_table) {
+                    const int end = drill_end_line(program.state, drill.line);
+                    if (from <= drill.line || from > end) {
+                        continue;
+                    }
+                    Arrivals& leaving = leaving_drill[drill.line];
+                    leaving.resize(after->size());
+                    merge(leaving, *after);
+                    for (int line : returning_to[drill.line]) {
+                        arrive(line, leaving);
+                    }
+                }
+            }
+            void runs_after_drill(int drill_line, int line) override {
+                const int drill = drill_line - 1;
+                std::vector<int>& lines = returning_to[drill];
+                if (std::find(lines.begin(), lines.end(), line) == lines.end()) {
+                    lines.push_back(line);
+                }
+                if (auto leaving = leaving_drill.find(drill); leaving != leaving_drill.end()) {
+                    arrive(line, leaving->second);
+                }
+            }
+            static bool merge(Arrivals& into, const Arrivals& facts) {
+                bool grew = false;
+                for (std::size_t fact = 0; fact < into.size(); ++fact) {
+                    if (into[fact].from < 0 && facts[fact].from >= 0) {
+                        into[fact] = facts[fact];
+                        grew = true;
+                    }
+                }
+                return grew;
+            }
+            void arrive(int line, const Arrivals& facts) {
                 if (line == count + 1 && !program.runs_off_end_after) {
                     program.runs_off_end_after = from;
                 }
@@ -502,14 +539,7 @@ class LessonChecker {
                 }
                 bool grew = !program.reached[line];
                 program.reached[line] = 1;
-                Arrivals& arrivals = program.arrivals[line];
-                for (std::size_t fact = 0; fact < arrivals.size(); ++fact) {
-                    if (arrivals[fact].from < 0 && (*after)[fact].from >= 0) {
-                        arrivals[fact] = (*after)[fact];
-                        grew = true;
-                    }
-                }
-                if (grew) {
+                if (merge(program.arrivals[line], facts) || grew) {
                     to_follow.push_back(line);
                 }
             }
@@ -525,6 +555,8 @@ class LessonChecker {
             int from = 0;
             const Arrivals* after = nullptr;
             std::vector<int> to_follow;
+            std::map<int, Arrivals> leaving_drill;        // by ".define" line
+            std::map<int, std::vector<int>> returning_to; // by ".define" line
         } walker(program, count);
         walker.after = &program.at_start;
         walker.may_run(1);

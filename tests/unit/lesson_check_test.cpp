@@ -381,6 +381,15 @@ TEST(LessonCheckTest, WhatTheRunKnowsIsFollowedAlongItsWays) {
         {"a drill's lines know what its perform lines know",
          ".response R.TXT\n.per     d\n.sto\n.define d\n.mark\n.end\n",
          {}},
+        {"the line after a perform knows what the drill did",
+         ".per     d\n.mark\n.mode=HIGR\n.tex      N.TXT\n.sto\n.define d\n.response R.TXT\n"
+         ".mode=MEDG\n.exit\n.end\n",
+         {"L.TVK:4: error: the pager cannot set its bars' colours in the 640x200 mode "
+          "(.mode=HIGR): the run ends with error 5 here; choose another mode before '.textfile'"},
+         {{"N.TXT", "notes\n"}}},
+        {"a drill that never returns leaves the line after its perform unreached",
+         ".per     d\nlost\n.sto\n.define d\n:x\n.got  x\n.end\n",
+         {"L.TVK:2: warning: no jump, call or fall-through reaches this line or the 1 after it"}},
         {"a variable that only a called lesson registers, used before the call",
          "Hi <x>\n.call P.TVK\nHi <x>\n",
          {"L.TVK:1:4: error: no program loaded before this line has registered the variable 'x' "
