@@ -243,16 +243,16 @@ class LessonChecker {
         }
     }
 
-    // The stored line that a file's line became, for the order of the report; 0 when the
-    // file's line was dropped.
+    // The stored line that a file's line became, or the first after it when the load dropped
+    // it, for the order of the report.
     static int stored_line_of(const LineOrigins& origins, const UnmappedInFile& unmapped) {
         for (std::size_t index = 0; index < origins.lines.size(); ++index) {
             const LineOrigins::Place& place = origins.lines[index];
-            if (origins.files[place.file] == unmapped.file && place.line == unmapped.line) {
+            if (origins.files[place.file] == unmapped.file && place.line >= unmapped.line) {
                 return static_cast<int>(index) + 1;
             }
         }
-        return 0;
+        return static_cast<int>(origins.lines.size()) + 1;
     }
 
     void load_failed(Program& program, int error) {

@@ -342,6 +342,12 @@ TEST(LessonCheckTest, ColumnsAreReadAsTheRunReadsThem) {
          {"L.TVK:1:11: warning: the run drops the first ten characters of the line, whatever "
           "they are: the record sheet is written to 'T.TXT' (write the name from column 11, as "
           "in '.response NAME')"}},
+        {"characters of a UTF-8 lesson that the code page lacks, said as the run says them",
+         "% a note\n\xe2\x80\x9cYes\xe2\x80\x9d \xe2\x80\x94 caf\xc3\xa9\n",
+         {"L.TVK:2: warning: '\xe2\x80\x9c' (U+201C) has no code in code page 437 and reads as '?'",
+          "L.TVK:2: warning: '\xe2\x80\x9d' (U+201D) has no code in code page 437 and reads as '?'",
+          "L.TVK:2: warning: '\xe2\x80\x94' (U+2014) has no code in code page 437 and reads as "
+          "'?'"}},
         {"a tab anywhere shows as a circle",
          "\tindented\n.got\tx\n:x\n",
          {"L.TVK:1:1: warning: a tab in the line: the screen shows it as '○' and counts it as "
