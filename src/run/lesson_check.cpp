@@ -11,6 +11,7 @@
 #include "machine/text.hpp"
 #include "run/decoding.hpp"
 #include "run/dispatch.hpp"
+#include "run/lesson_ways.hpp"
 #include "run/loader.hpp"
 #include "run/unmapped_words.hpp"
 
@@ -41,27 +42,6 @@ class NoKeysHost : public Host {
     Glyphs glyphs_;
 };
 
-// What the run knows as it comes to a line, fact by fact: the display mode it is in (one fact
-// for each ".mode" word), whether a record sheet is named or not (two facts), and for each
-// program the lesson calls whether it has been called or not (two facts each). A fact holds
-// on some way when it has arrived: from the line before it on that way (0 for the program's
-// start), which made it so or passed it on. Following the arrivals back names one way.
-struct Arrival {
-    int from = -1; // -1: on no way
-    bool made_there = false;
-};
-using Arrivals = std::vector<Arrival>;
-constexpr std::size_t mode_facts = 4;
-constexpr std::size_t sheet_named_fact = mode_facts;
-constexpr std::size_t sheet_unnamed_fact = mode_facts + 1;
-constexpr std::size_t first_call_fact = mode_facts + 2;
-constexpr std::size_t called_fact(std::size_t callee) {
-    return first_call_fact + 2 * callee;
-}
-constexpr std::size_t uncalled_fact(std::size_t callee) {
-    return first_call_fact + 2 * callee + 1;
-}
-
 // A program as the loader left it, with where each stored line came from.
 struct Program {
     Program(Host& host, FileStore& files, const MachineSettings& settings)
@@ -74,18 +54,10 @@ struct Program {
     // What was found, with the stored line each belongs to, for the order of the report.
     std::vector<std::pair<int, Finding>> findings;
 
-    // What the walk along the lesson's ways knows (see `Facts`).
-    std::vector<std::string> callees; // the programs its ".cal" lines name, each once
-    std::string first_caller;         // the program that calls it first, for its findings
+    LessonWays ways;
+    bool walk_due = true;     // what it starts with has grown since its last walk
+    std::string first_caller; // the program that calls it first, for its findings
     std::set<std::string, std::less<>> inherited_names; // registered by its callers' loads
-    std::vector<Arrivals> arrivals;                     // by line, as the run comes to it
-    Arrivals at_start;                                  // as the run comes to its first line
-    bool walk_due = true;           // what it starts with has grown since its last walk
-    std::vector<char> reached;      // by line: a way runs it
-    std::vector<char> used;         // by line: a move takes its meaning from it
-    int runs_off_end_after = 0;     // a line after which the run may pass the last line
-    std::vector<int> drill_holding; // by line: the ".define" whose drill holds it, or 0
-    std::vector<int> open_blocks;   // by line: the blocks open before it, as written
 };
 
 class LessonChecker {
@@ -97,8 +69,8 @@ class LessonChecker {
         called_.insert(names.begin(), names.end());
         for (const std::string& name : names) {
             if (Program* program = load(name, false)) {
-                program->at_start[0] = {0, true}; // a lesson starts in the text mode
-                program->at_start[sheet_unnamed_fact] = {0, true};
+                program->ways.at_start[0] = {0, true}; // a lesson starts in the text mode
+                program->ways.at_start[sheet_unnamed_fact] = {0, true};
                 load_called_programs(*program);
             }
         }
@@ -218,14 +190,14 @@ class LessonChecker {
         for (const std::string& line : program.state.line_store) {
             std::optional<std::string> called = called_program_name(line);
             if (&command_of(line) == &cal_command && called &&
-                std::find(program.callees.begin(), program.callees.end(), *called) ==
-                    program.callees.end()) {
-                program.callees.push_back(*called);
+                std::find(program.ways.callees.begin(), program.ways.callees.end(), *called) ==
+                    program.ways.callees.end()) {
+                program.ways.callees.push_back(*called);
             }
         }
-        program.at_start.assign(first_call_fact + 2 * program.callees.size(), Arrival{});
-        for (std::size_t callee = 0; callee < program.callees.size(); ++callee) {
-            program.at_start[uncalled_fact(callee)] = {0, true};
+        program.ways.at_start.assign(first_call_fact + 2 * program.ways.callees.size(), Arrival{});
+        for (std::size_t callee = 0; callee < program.ways.callees.size(); ++callee) {
+            program.ways.at_start[uncalled_fact(callee)] = {0, true};
         }
         const LineOrigins& origins = program.origins;
         for (const LineOrigins::MissingCopy& copy : origins.missing_copies) {
@@ -376,10 +348,10 @@ class LessonChecker {
         }
         // A called program that no reached call starts: as a lesson of its own.
         for (const auto& program : programs_) {
-            if (program->loaded && program->at_start[sheet_unnamed_fact].from < 0 &&
-                program->at_start[sheet_named_fact].from < 0) {
-                program->at_start[0] = {0, true};
-                program->at_start[sheet_unnamed_fact] = {0, true};
+            if (program->loaded && program->ways.at_start[sheet_unnamed_fact].from < 0 &&
+                program->ways.at_start[sheet_named_fact].from < 0) {
+                program->ways.at_start[0] = {0, true};
+                program->ways.at_start[sheet_unnamed_fact] = {0, true};
                 walk(*program);
             }
         }
@@ -404,7 +376,7 @@ class LessonChecker {
         for (const Variable& variable : program->state.variable_table) {
             names.insert(variable.name);
         }
-        for (const std::string& callee : program->callees) {
+        for (const std::string& callee : program->ways.callees) {
             names_a_call_registers(callee, names, seen);
         }
     }
@@ -412,8 +384,8 @@ class LessonChecker {
     // A called program starts with what its callers know at their calls, and with the names
     // their loads registered.
     void pass_on_to_called_programs(Program& caller) {
-        for (std::size_t callee = 0; callee < caller.callees.size(); ++callee) {
-            Program* called = program_named(caller.callees[callee]);
+        for (std::size_t callee = 0; callee < caller.ways.callees.size(); ++callee) {
+            Program* called = program_named(caller.ways.callees[callee]);
             if (!called) {
                 continue;
             }
@@ -424,15 +396,15 @@ class LessonChecker {
             for (int number = 1; number <= caller.state.line_count(); ++number) {
                 const std::optional<std::string> name =
                     called_program_name(caller.state.stored_line(number));
-                if (!caller.reached[number] ||
+                if (!caller.ways.reached[number] ||
                     &command_of(caller.state.stored_line(number)) != &cal_command ||
-                    name != caller.callees[callee]) {
+                    name != caller.ways.callees[callee]) {
                     continue;
                 }
                 for (std::size_t fact = 0; fact < first_call_fact; ++fact) {
-                    if (caller.arrivals[number][fact].from >= 0 &&
-                        called->at_start[fact].from < 0) {
-                        called->at_start[fact] = {0, true};
+                    if (caller.ways.arrivals[number][fact].from >= 0 &&
+                        called->ways.at_start[fact].from < 0) {
+                        called->ways.at_start[fact] = {0, true};
                         called->walk_due = true;
                     }
                 }
@@ -440,234 +412,41 @@ class LessonChecker {
         }
     }
 
-    // What the run knows after the line: each fact it came with, passed on, changed by what
-    // the line's row says it changes.
-    class ChangesAfter final : public KnownChanges {
-      public:
-        ChangesAfter(const Program& program, int number)
-            : program_(program), number_(number), after_(program.arrivals[number]) {
-            for (Arrival& arrival : after_) {
-                if (arrival.from >= 0) {
-                    arrival = {number, false};
-                }
-            }
-        }
-        void sets_mode(int mode) override {
-            for (std::size_t fact = 0; fact < mode_facts; ++fact) {
-                after_[fact] = {};
-            }
-            after_[static_cast<std::size_t>(mode)] = {number_, true};
-        }
-        void names_sheet() override {
-            after_[sheet_unnamed_fact] = {};
-            after_[sheet_named_fact] = {number_, true};
-        }
-        void calls(const std::string& name) override {
-            const auto& callees = program_.callees;
-            const auto callee = static_cast<std::size_t>(
-                std::find(callees.begin(), callees.end(), name) - callees.begin());
-            if (callee < callees.size()) {
-                after_[uncalled_fact(callee)] = {};
-                after_[called_fact(callee)] = {number_, true};
-            }
-        }
-        const Arrivals& after() const { return after_; }
-
-      private:
-        const Program& program_;
-        const int number_;
-        Arrivals after_;
-    };
-
-    // The lines that the first line reaches by the rows' rules of what runs next (jumps,
-    // blocks, drills and falling through), with what the run knows as it comes to each, merged
-    // over the ways: a line is followed again only when a fact reaches it by a new way. A line
-    // a move passes (a jump's label, a skip's end, a performed drill's definition) is used too,
-    // though it does not run.
-    void walk(Program& program) {
-        const Interpreter& state = program.state;
-        const int count = state.line_count();
-        program.arrivals.assign(count + 2, Arrivals(program.at_start.size()));
-        program.reached.assign(count + 2, 0);
-        program.used.assign(count + 2, 0);
-        program.runs_off_end_after = 0;
-        struct Walker final : NextLines {
-            Walker(Program& program, int count) : program(program), count(count) {}
-            void may_run(int line) override { arrive(line, *after); }
-            // What a drill knows as it returns goes on after each perform line of a drill whose
-            // definition holds the line (definitions within one share their ".end").
-            void returns_from_drill() override {
-                for (const TableEntry& drill : program.state.drill_table) {
-                    const int end = drill_end_line(program.state, drill.line);
-                    if (from <= drill.line || from > end) {
-                        continue;
-                    }
-                    Arrivals& leaving = leaving_drill[drill.line];
-                    leaving.resize(after->size());
-                    merge(leaving, *after);
-                    for (int line : returning_to[drill.line]) {
-                        arrive(line, leaving);
-                    }
-                }
-            }
-            void runs_after_drill(int drill_line, int line) override {
-                const int drill = drill_line - 1;
-                std::vector<int>& lines = returning_to[drill];
-                if (std::find(lines.begin(), lines.end(), line) == lines.end()) {
-                    lines.push_back(line);
-                }
-                if (auto leaving = leaving_drill.find(drill); leaving != leaving_drill.end()) {
-                    arrive(line, leaving->second);
-                }
-            }
-            static bool merge(Arrivals& into, const Arrivals& facts) {
-                bool grew = false;
-                for (std::size_t fact = 0; fact < into.size(); ++fact) {
-                    if (into[fact].from < 0 && facts[fact].from >= 0) {
-                        into[fact] = facts[fact];
-                        grew = true;
-                    }
-                }
-                return grew;
-            }
-            void arrive(int line, const Arrivals& facts) {
-                if (line == count + 1 && !program.runs_off_end_after) {
-                    program.runs_off_end_after = from;
-                }
-                if (line < 1 || line > count) {
-                    return;
-                }
-                bool grew = !program.reached[line];
-                program.reached[line] = 1;
-                if (merge(program.arrivals[line], facts) || grew) {
-                    to_follow.push_back(line);
-                }
-            }
-            void passes(int line) override {
-                if (line >= 1 && line <= count) {
-                    program.used[line] = 1;
-                }
-            }
-            void may_leave() override {}
-
-            Program& program;
-            int count;
-            int from = 0;
-            const Arrivals* after = nullptr;
-            std::vector<int> to_follow;
-            std::map<int, Arrivals> leaving_drill;        // by ".define" line
-            std::map<int, std::vector<int>> returning_to; // by ".define" line
-        } walker(program, count);
-        walker.after = &program.at_start;
-        walker.may_run(1);
-        while (!walker.to_follow.empty()) {
-            const int number = walker.to_follow.back();
-            walker.to_follow.pop_back();
-            const DecodedLine& line = state.decoded_lines[number - 1];
-            ChangesAfter changes(program, number);
-            if (line.command->changes) {
-                line.command->changes(state, line, number, changes);
-            }
-            const Surroundings around{
-                .drill_running = program.drill_holding[number] ? Known::yes : Known::no,
-                .in_taken_branch = program.open_blocks[number] > 0 ? Known::yes : Known::no};
-            walker.from = number;
-            walker.after = &changes.after();
-            line.command->next_lines(state, line, number, around, walker);
-        }
+    // The words of a way name another file of the program as the check names files.
+    FileNamed file_named(const Program& program) const {
+        return [this, &program](int file) { return shown(program.origins.files[file]); };
     }
 
-    // One way on which `fact` comes to line `number`, as the lines it runs: "4 -> 9-11", with
-    // the lines of another file named by it.
-    std::string way_to(const Program& program, int number, std::size_t fact) const {
-        std::vector<int> lines{number};
-        for (int line = number; lines.size() <= program.arrivals.size();) {
-            const Arrival& arrival = program.arrivals[line][fact];
-            if (arrival.from <= 0) {
-                break;
-            }
-            lines.push_back(arrival.from);
-            if (arrival.made_there) {
-                break;
-            }
-            line = arrival.from;
-        }
-        std::reverse(lines.begin(), lines.end());
-        const auto& places = program.origins.lines;
-        auto named = [&](int line) {
-            const LineOrigins::Place& place = places[line - 1];
-            return place.file == places[number - 1].file
-                       ? std::to_string(place.line)
-                       : shown(program.origins.files[place.file]) + ":" +
-                             std::to_string(place.line);
-        };
-        std::string way;
-        for (std::size_t first = 0; first < lines.size();) {
-            std::size_t last = first;
-            while (last + 1 < lines.size() && lines[last + 1] == lines[last] + 1 &&
-                   places[lines[last + 1] - 1].file == places[lines[last] - 1].file) {
-                ++last;
-            }
-            way += (way.empty() ? "" : " -> ") + named(lines[first]) +
-                   (last > first ? "-" + std::to_string(places[lines[last] - 1].line) : "");
-            first = last + 1;
-        }
-        return "through lines " + way;
-    }
-
-    // A fact that holds on every way, some or none; the way named is one on which `named`
-    // arrives.
-    WayFact fact_at(const Program& program, int number, std::size_t holds, std::size_t fails,
-                    std::size_t named) const {
-        const Arrivals& arrivals = program.arrivals[number];
-        const bool on_some = arrivals[holds].from >= 0;
-        const bool off_some = arrivals[fails].from >= 0;
-        WayFact fact{on_some && !off_some ? Known::yes : on_some ? Known::either : Known::no, ""};
-        if (fact.known == Known::either) {
-            fact.way = way_to(program, number, named);
-        }
-        return fact;
-    }
+    void walk(Program& program) { walk_ways(program.state, program.ways); }
 
     WayFact mode_at(const Program& program, int number, int mode) const {
-        if (!program.reached[number]) {
-            return {mode == 0 ? Known::yes : Known::no, ""};
-        }
-        const Arrivals& arrivals = program.arrivals[number];
-        const auto fact = static_cast<std::size_t>(mode);
-        bool others = false;
-        for (std::size_t other = 0; other < mode_facts; ++other) {
-            others = others || (other != fact && arrivals[other].from >= 0);
-        }
-        if (arrivals[fact].from < 0) {
-            return {Known::no, ""};
-        }
-        return others ? WayFact{Known::either, way_to(program, number, fact)}
-                      : WayFact{Known::yes, ""};
+        return mode_on_ways(program.origins, program.ways, number, mode, file_named(program));
     }
 
     WayFact sheet_named_at(const Program& program, int number) const {
-        if (!program.reached[number]) {
+        if (!program.ways.reached[number]) {
             return {Known::yes, ""};
         }
-        return fact_at(program, number, sheet_named_fact, sheet_unnamed_fact, sheet_unnamed_fact);
+        return fact_on_ways(program.origins, program.ways, number, sheet_named_fact,
+                            sheet_unnamed_fact, file_named(program));
     }
 
     WayFact registered_at(Program& program, int number, std::string_view name) {
-        if (!program.reached[number] || program.inherited_names.contains(name) ||
+        if (!program.ways.reached[number] || program.inherited_names.contains(name) ||
             find_variable(program.state, name) != 0) {
             return {Known::yes, ""};
         }
         WayFact best{Known::no, ""};
-        for (std::size_t callee = 0; callee < program.callees.size(); ++callee) {
+        for (std::size_t callee = 0; callee < program.ways.callees.size(); ++callee) {
             std::set<std::string, std::less<>> names;
             std::set<std::string, std::less<>> seen;
-            names_a_call_registers(program.callees[callee], names, seen);
+            names_a_call_registers(program.ways.callees[callee], names, seen);
             if (!names.contains(name)) {
                 continue;
             }
-            WayFact by_call = fact_at(program, number, called_fact(callee), uncalled_fact(callee),
-                                      uncalled_fact(callee));
+            WayFact by_call =
+                fact_on_ways(program.origins, program.ways, number, called_fact(callee),
+                             uncalled_fact(callee), file_named(program));
             if (by_call.known == Known::yes) {
                 return by_call;
             }
@@ -681,11 +460,11 @@ class LessonChecker {
     // A called program that can run past its last line ends the whole run there: its caller
     // never resumes, and the caller's call stack file is left.
     void check_end_of_called_program(Program& program) {
-        if (program.state.call_depth == 0 || !program.runs_off_end_after) {
+        if (program.state.call_depth == 0 || !program.ways.runs_off_end_after) {
             return;
         }
         const int last = program.state.line_count();
-        const int from = program.runs_off_end_after;
+        const int from = program.ways.runs_off_end_after;
         add(program, last, Severity::warning, "called-lesson-ends",
             "the run can go on past this last line of a called lesson" +
                 (from == last ? std::string() : " (from " + where(program, from, last) + ")") +
@@ -711,7 +490,7 @@ class LessonChecker {
     void find_drill_extents(Program& program) {
         const Interpreter& state = program.state;
         const int count = state.line_count();
-        std::vector<int>& drill_holding = program.drill_holding;
+        std::vector<int>& drill_holding = program.ways.drill_holding;
         drill_holding.assign(count + 2, 0);
         for (int line = 1; line <= count; ++line) {
             if (&command_of(state.stored_line(line)) != &def_command) {
@@ -731,7 +510,7 @@ class LessonChecker {
             : LineCheck(program.state, number, program.state.decoded_lines[number - 1]),
               checker_(checker), program_(program) {}
 
-        int drill_holding_line() const override { return program_.drill_holding[number]; }
+        int drill_holding_line() const override { return program_.ways.drill_holding[number]; }
         std::string where(int line) const override {
             return checker_.where(program_, line, number);
         }
@@ -794,7 +573,7 @@ class LessonChecker {
     void check_blocks(Program& program) {
         const Interpreter& state = program.state;
         std::vector<int> open;
-        std::vector<int>& open_blocks = program.open_blocks;
+        std::vector<int>& open_blocks = program.ways.open_blocks;
         open_blocks.assign(state.line_count() + 2, 0);
         for (int number = 1; number <= state.line_count(); ++number) {
             const std::string& line = state.stored_line(number);
@@ -837,9 +616,9 @@ class LessonChecker {
     void check_reach(Program& program) {
         const Interpreter& state = program.state;
         const int count = state.line_count();
-        const std::vector<char>& reached = program.reached;
-        const std::vector<char>& used = program.used;
-        const std::vector<int>& drill_holding = program.drill_holding;
+        const std::vector<char>& reached = program.ways.reached;
+        const std::vector<char>& used = program.ways.used;
+        const std::vector<int>& drill_holding = program.ways.drill_holding;
         for (int number = 1; number <= count;) {
             if (reached[number] || used[number]) {
                 ++number;
