@@ -137,12 +137,19 @@ int execute_scr(Interpreter& state, const DecodedLine&, int number) {
     return number + 1;
 }
 
-// The row and the column; a line whose digits cannot be read fails as it runs.
-bool decode_pos(Interpreter&, std::string_view line, DecodedLine& into) {
+namespace {
+// The row and the column, as the run and the check read them.
+void read_position(std::string_view line, DecodedLine& into) {
     int column = column_after(line, '(');
     into.amount = digits_until(line, column, ',');
     ++column;
     into.target = digits_until(line, column, ')');
+}
+} // namespace
+
+// A line whose digits cannot be read fails as it runs.
+bool decode_pos(Interpreter&, std::string_view line, DecodedLine& into) {
+    read_position(line, into);
     return true;
 }
 
@@ -192,8 +199,16 @@ void check_pos(LineCheck& check) {
                   "'.pos' wants the row after '(', a ',' and the column before ')'");
         return;
     }
-    const int row = check.decoded.amount;
-    const int column = check.decoded.target;
+    DecodedLine read;
+    try {
+        read_position(check.text, read);
+    } catch (const Failure&) {
+        check.say(Severity::error, "position-too-large",
+                  "the row or the column is past 32767: the run ends with an overflow");
+        return;
+    }
+    const int row = read.amount;
+    const int column = read.target;
     for (std::size_t mode = 0; mode < mode_words.size(); ++mode) {
         const int columns = columns_of_mode(mode);
         const WayFact in_mode = check.in_mode(static_cast<int>(mode));

@@ -332,6 +332,9 @@ TEST(LessonCheckTest, ColumnsAreReadAsTheRunReadsThem) {
           "stands: the line adds 0, not 1 (write ',' and the digits together)",
           "L.TVK:2:10: warning: the amount is read right after the first ',', where a blank "
           "stands: the line takes 0 away, not 2 (write ',' and the digits together)"}},
+        {"a row past 32767",
+         ".pos(99999,1)\n",
+         {"L.TVK:1: error: the row or the column is past 32767: the run ends with an overflow"}},
         {"a blank in .pos is a 0 digit",
          ".pos(5 ,10)\n",
          {"L.TVK:1: error: '.pos' reads row 50, column 10 (each character between '(' and ')' "
