@@ -38,8 +38,12 @@ add_custom_command(
     COMMAND ${TOVEK_PANDOC_MAN} -V title=TOVEK-LESSON -V section=5 -V "header=File Formats"
             --shift-heading-level-by=-1 --include-before-body=${CMAKE_SOURCE_DIR}/man/tovek-lesson.5.name
             ${CMAKE_SOURCE_DIR}/docs/lessons.md -o ${TOVEK_MAN_DIR}/tovek-lesson.5
+    # man squeezes empty lines that follow each other into one, so an example's empty line holds
+    # a no-break space: a screen shown there keeps its empty rows.
+    COMMAND sed -i -e "/^\\.nf$/,/^\\.fi$/s/^$/\\\\[u00A0]/" ${TOVEK_MAN_DIR}/tovek-lesson.5
     DEPENDS ${CMAKE_SOURCE_DIR}/docs/lessons.md ${CMAKE_SOURCE_DIR}/man/tovek-lesson.5.name
-    COMMENT "Making the manual page tovek-lesson(5)")
+    COMMENT "Making the manual page tovek-lesson(5)"
+    VERBATIM)
 set(TOVEK_MAN_PAGES)
 foreach(page tovek.1 tovek-lesson.5)
     add_custom_command(

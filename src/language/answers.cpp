@@ -4,6 +4,7 @@
 #include "language/variables.hpp"
 #include "machine/text.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,59 @@ int execute_mat(Interpreter& state, const DecodedLine&, int number) {
     return number + 1;
 }
 
+namespace {
+// A word that runs from column 12 into column 13 is cut: the run reads it from column 13 on.
+void check_first_pattern_column(LineCheck& check) {
+    const std::string& line = check.text;
+    const std::size_t comma = line.find(',');
+    const std::size_t amount_end =
+        comma == std::string::npos ? 0 : line.find_first_not_of("0123456789", comma + 1);
+    const std::size_t before = first_pattern_index - 1;
+    if (line.size() <= first_pattern_index || line[before] == ' ' || amount_end > before ||
+        line[first_pattern_index] == ' ' || line[first_pattern_index] == '.') {
+        return;
+    }
+    const std::size_t word = line.find_last_of(" ,", before) + 1;
+    check.say(Severity::warning, "pattern-cut",
+              "the patterns start in column 13: the run compares '" +
+                  line.substr(first_pattern_index,
+                              line.find('.', first_pattern_index) - first_pattern_index) +
+                  "', not '" + line.substr(word, line.find('.', word) - word) +
+                  "' (put two blanks after the amount, as in '.mat (1),1  yes')",
+              static_cast<int>(first_pattern_index) + 1);
+}
+
+// Each pattern as the run takes it: blanks belong to it, and a character a student cannot type
+// (outside the printable ASCII) never fits.
+void check_pattern_characters(LineCheck& check) {
+    const std::string& line = check.text;
+    for (std::size_t start = first_pattern_index; start < line.size();) {
+        std::size_t end = std::min(line.find('.', start), line.size());
+        const std::string pattern = line.substr(start, end - start);
+        const int column = static_cast<int>(start) + 1;
+        if (pattern.starts_with(' ')) {
+            check.say(Severity::warning, "pattern-blank",
+                      "the run compares '" + pattern + "', the blank in front included, which '" +
+                          pattern.substr(pattern.find_first_not_of(' ') == std::string::npos
+                                             ? pattern.size()
+                                             : pattern.find_first_not_of(' ')) +
+                          "' typed alone does not fit",
+                      column);
+        }
+        auto untypable = std::find_if(pattern.begin(), pattern.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126;
+        });
+        if (untypable != pattern.end() && pattern.find('<') == std::string::npos) {
+            check.say(Severity::warning, "pattern-untypable",
+                      "the pattern '" + pattern + "' holds '" + std::string(1, *untypable) +
+                          "', which a student cannot type: it never fits",
+                      column);
+        }
+        start = end + 1;
+    }
+}
+} // namespace
+
 // The patterns start at column 13, after the counter and the amount.
 void check_mat(LineCheck& check) {
     if (check.text.size() < first_pattern_index) {
@@ -71,7 +125,9 @@ void check_mat(LineCheck& check) {
                   "patterns in column 13");
     }
     check_counter_digit(check);
-    check_amount(check);
+    check_amount(check, "a fit adds 0");
+    check_first_pattern_column(check);
+    check_pattern_characters(check);
     check_references(check);
 }
 

@@ -154,6 +154,7 @@ std::string call_stack_file_place(const Interpreter& state, int depth) {
 // The called program is loaded by the run before its first line.
 int execute_cal(Interpreter& state, const DecodedLine&, int) {
     state.asking_place = place_of_line(state, state.current_line);
+    state.calling_places.push_back(state.asking_place);
     check_call_can_be_saved(state);
     save_caller_state(state);
     std::optional<std::string> called = called_program_name(state.line_text);
@@ -178,6 +179,9 @@ int execute_cal(Interpreter& state, const DecodedLine&, int) {
 int execute_sto(Interpreter& state, const DecodedLine&, int) {
     if (state.call_depth > 0) {
         state.asking_place = place_of_line(state, state.current_line);
+        if (!state.calling_places.empty()) {
+            state.calling_places.pop_back();
+        }
         restore_caller_state(state);
         --state.call_depth;
         resume_drill(state);
@@ -261,6 +265,13 @@ void cal_next_lines(const Interpreter&, const DecodedLine&, int number, Surround
 
 void sto_next_lines(const Interpreter&, const DecodedLine&, int, Surroundings, NextLines& next) {
     next.may_leave();
+}
+
+// The called program's load registers its variables, for the lines after the call too.
+void cal_changes(const Interpreter& state, const DecodedLine&, int number, KnownChanges& changes) {
+    if (std::optional<std::string> called = called_program_name(state.stored_line(number))) {
+        changes.calls(*called);
+    }
 }
 
 void check_cal(LineCheck& check) {

@@ -28,6 +28,8 @@ void cal_next_lines(const Interpreter& state, const DecodedLine& line, int numbe
                     Surroundings around, NextLines& next);
 void sto_next_lines(const Interpreter& state, const DecodedLine& line, int number,
                     Surroundings around, NextLines& next);
+void cal_changes(const Interpreter& state, const DecodedLine& line, int number,
+                 KnownChanges& changes);
 void check_cal(LineCheck& check);
 std::string cal_cause(const Interpreter& state, int error);
 std::string sto_cause(const Interpreter& state, int error);
@@ -37,6 +39,7 @@ inline constexpr Command cal_command{.word = ".cal",
                                      .execute = execute_cal,
                                      .next_lines = cal_next_lines,
                                      .check = check_cal,
+                                     .changes = cal_changes,
                                      .cause = cal_cause};
 // A return loads the caller: the report shows this line.
 inline constexpr Command sto_command{.word = ".sto",

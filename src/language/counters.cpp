@@ -124,12 +124,39 @@ void check_digit_column(LineCheck& check, int column) {
     }
 }
 
-void check_amount(LineCheck& check) {
+// The amount is read right after the first ",": a blank there makes it 0, whatever digits
+// follow the blank.
+void check_amount(LineCheck& check, std::string_view zero_means) {
+    const std::size_t comma = check.text.find(',');
+    const int column = static_cast<int>(comma) + 2;
     if (!amount_within_range(check.text)) {
         check.say(Severity::error, "amount-too-large",
-                  "the amount after ',' is past 32767: the run ends with an overflow",
-                  static_cast<int>(check.text.find(',')) + 2);
+                  "the amount after ',' is past 32767: the run ends with an overflow", column);
+        return;
     }
+    if (comma == std::string::npos || character_at(check.text, column) != ' ') {
+        return;
+    }
+    const std::size_t digits = check.text.find_first_not_of(' ', comma + 1);
+    if (digits != std::string::npos && digit_value(check.text[digits]) >= 0) {
+        const std::size_t end = check.text.find_first_not_of("0123456789", digits);
+        check.say(Severity::warning, "amount-after-blank",
+                  "the amount is read right after the first ',', where a blank stands: " +
+                      std::string(zero_means) + ", not " + check.text.substr(digits, end - digits) +
+                      " (write ',' and the digits "
+                      "together)",
+                  column);
+    }
+}
+
+void check_inc(LineCheck& check) {
+    check_counter_digit(check);
+    check_amount(check, "the line adds 0");
+}
+
+void check_dec(LineCheck& check) {
+    check_counter_digit(check);
+    check_amount(check, "the line takes 0 away");
 }
 
 void check_counter_change(LineCheck& check) {

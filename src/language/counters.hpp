@@ -49,19 +49,18 @@ int execute_pri(Interpreter& state, const DecodedLine& line, int number);
 // its amount after ",".
 void check_counter_digit(LineCheck& check);
 void check_digit_column(LineCheck& check, int column);
-void check_amount(LineCheck& check);
-void check_counter_change(LineCheck& check); // ".inc", ".dec" and ".ran"
+// `zero_means` says what the line then does, for an amount that a blank after the ',' makes 0.
+void check_amount(LineCheck& check, std::string_view zero_means = "the amount is 0");
+void check_inc(LineCheck& check);
+void check_dec(LineCheck& check);
+void check_counter_change(LineCheck& check); // ".ran"
 void check_rese(LineCheck& check);
 void check_pri(LineCheck& check);
 
-inline constexpr Command inc_command{.word = ".inc",
-                                     .decode = decode_counter_change,
-                                     .execute = execute_inc,
-                                     .check = check_counter_change};
-inline constexpr Command dec_command{.word = ".dec",
-                                     .decode = decode_counter_change,
-                                     .execute = execute_dec,
-                                     .check = check_counter_change};
+inline constexpr Command inc_command{
+    .word = ".inc", .decode = decode_counter_change, .execute = execute_inc, .check = check_inc};
+inline constexpr Command dec_command{
+    .word = ".dec", .decode = decode_counter_change, .execute = execute_dec, .check = check_dec};
 inline constexpr Command rese_command{
     .word = ".rese", .decode = decode_rese, .execute = execute_rese, .check = check_rese};
 inline constexpr Command ran_command{

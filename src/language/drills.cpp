@@ -97,21 +97,23 @@ void per_next_lines(const Interpreter&, const DecodedLine& line, int number, Sur
     if (line.target != DecodedLine::no_target) {
         next.passes(line.target - 1);
         next.may_run(line.target);
+        next.runs_after_drill(line.target, number + 1);
+    } else {
+        next.may_run(number + 1);
     }
-    next.may_run(number + 1);
 }
 
 void end_next_lines(const Interpreter&, const DecodedLine&, int, Surroundings around,
                     NextLines& next) {
     if (around.drill_running != Known::no) {
-        next.may_leave(); // back after the perform line
+        next.returns_from_drill();
     }
 }
 
 void exi_next_lines(const Interpreter&, const DecodedLine&, int number, Surroundings around,
                     NextLines& next) {
     if (around.drill_running != Known::no) {
-        next.may_leave();
+        next.returns_from_drill();
     }
     if (around.drill_running != Known::yes) {
         next.may_run(number + 1);
@@ -138,8 +140,30 @@ void check_per(LineCheck& check) {
     }
 }
 
+namespace {
+// A definition before the line that no exact ".end" closes: its own finding says so.
+bool after_an_endless_definition(const LineCheck& check) {
+    for (const TableEntry& drill : check.state.drill_table) {
+        if (drill.line < check.number && drill_end_line(check.state, drill.line) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+// Run, any ".end" line returns from the drill; the step over a definition stops only at a
+// line that is exactly ".end".
 void check_end(LineCheck& check) {
-    if (!check.drill_holding_line()) {
+    const bool exact = check.text == ".end";
+    if (const int definition = check.drill_holding_line(); definition && !exact) {
+        check.say(Severity::warning, "end-not-exact",
+                  "the step over the definition at " + check.where(definition) +
+                      " does not stop at this line, which is not exactly '.end': it runs on to "
+                      "the '.end' at " +
+                      check.where(drill_end_line(check.state, definition)) +
+                      " (put the note on a line of its own)");
+    } else if (!definition && (exact || !after_an_endless_definition(check))) {
         check.say(Severity::error, "end-outside-drill",
                   "'.end' outside any drill: the run ends with .end FOUND WITHOUT "
                   "CORRESPONDING DEFINE");

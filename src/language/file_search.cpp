@@ -3,6 +3,8 @@
 #include "machine/failure.hpp"
 #include "machine/text.hpp"
 
+#include <algorithm>
+
 namespace tovek {
 
 std::optional<std::string> next_path_candidate(Interpreter& state) {
@@ -44,8 +46,14 @@ void open_recovering(Interpreter& state, int channel, std::string& file_name, Re
             return;
         } catch (const Failure& failure) {
             const std::string host_words = failure.host_words();
-            state.names_tried.push_back(host_words.empty() ? file_name
-                                                           : file_name + " (" + host_words + ")");
+            // A folder that is none is named once, whatever names were looked for in it.
+            const std::string tried = failure.not_a_folder() ? host_words + " (not a folder)"
+                                      : host_words.empty()   ? file_name
+                                                             : file_name + " (" + host_words + ")";
+            auto& names = state.names_tried;
+            if (std::find(names.begin(), names.end(), tried) == names.end()) {
+                names.push_back(tried);
+            }
             recover(state, failure.number(), file_name);
         }
     }

@@ -3,6 +3,7 @@
 #include "language/failure_words.hpp"
 #include "language/file_search.hpp"
 #include "language/records_folder.hpp"
+#include "language/screen_control.hpp"
 #include "machine/failure.hpp"
 #include "machine/text.hpp"
 
@@ -115,6 +116,15 @@ void check_tex(LineCheck& check) {
         return;
     }
     check_file_named(check, without_first(check.text, 10), "text file");
+    const WayFact in_two_colours = check.in_mode(two_colour_mode);
+    if (in_two_colours.known != Known::no) {
+        check.say(Severity::error, "textfile-in-two-colours",
+                  "the pager cannot set its bars' colours in the 640x200 mode (.mode=HIGR): the "
+                  "run ends with error 5" +
+                      (in_two_colours.known == Known::either ? " on the way " + in_two_colours.way
+                                                             : std::string(" here")) +
+                      "; choose another mode before '.textfile'");
+    }
 }
 
 std::string tex_cause(const Interpreter& state, int error) {
@@ -125,6 +135,9 @@ std::string tex_cause(const Interpreter& state, int error) {
                                   {written_name(line, ' '), state.search_name, 11});
     }
     case error::illegal_function_call:
+        if (state.machine.screen.mode() == ScreenMode::graphics_640x200) {
+            return "the pager's colours cannot be set in the 640x200 mode (.mode=HIGR)";
+        }
         return "the .textfile line is too short to name a file: the name is read from column 11 "
                "on";
     case error::input_past_end:

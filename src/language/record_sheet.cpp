@@ -74,10 +74,57 @@ int execute_mar(Interpreter& state, const DecodedLine&, int number) {
     return number + 1;
 }
 
+namespace {
+// The first ten columns are meant for the word and the blanks after it: a name begun within
+// them loses its first characters.
+bool name_begins_before_column_11(std::string_view line) {
+    std::string_view first_ten = line.substr(0, 10);
+    std::size_t blank = first_ten.find(' ');
+    return blank != std::string_view::npos &&
+           first_ten.find_first_not_of(' ', blank) != std::string_view::npos;
+}
+
+bool names_a_folder(std::string_view file_name) {
+    return file_name.find_first_of("\\/:") != std::string_view::npos;
+}
+} // namespace
+
 void check_resp(LineCheck& check) {
     if (check.text.size() <= 10) {
         check.say(Severity::error, "response-too-short",
                   "the '.response' line is too short to hold a file name from column 11");
+        return;
+    }
+    const std::string sheet = without_first(check.text, 10);
+    if (name_begins_before_column_11(check.text)) {
+        check.say(Severity::warning, "response-name-cut",
+                  "the run drops the first ten characters of the line, whatever they are: the "
+                  "record sheet is written to '" +
+                      sheet + "' (write the name from column 11, as in '.response NAME')",
+                  11);
+    } else if (sheet.find('<') == std::string::npos && names_a_folder(sheet) &&
+               !check.folder_found(sheet)) {
+        check.say(Severity::warning, "response-folder-missing",
+                  "the record sheet '" + sheet +
+                      "' cannot be written: its folder does not exist or takes no file");
+    }
+}
+
+void resp_changes(const Interpreter&, const DecodedLine&, int, KnownChanges& changes) {
+    changes.names_sheet();
+}
+
+void check_mar(LineCheck& check) {
+    const WayFact named = check.sheet_named();
+    if (named.known == Known::no) {
+        check.say(Severity::error, "mark-without-sheet",
+                  "no '.response' has named a record sheet when '.mark' runs: the run ends with "
+                  "error 64");
+    } else if (named.known == Known::either) {
+        check.say(Severity::error, "mark-without-sheet",
+                  "on the way " + named.way +
+                      " no '.response' names a record sheet before '.mark': the run ends there "
+                      "with error 64");
     }
 }
 

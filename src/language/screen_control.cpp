@@ -137,12 +137,19 @@ int execute_scr(Interpreter& state, const DecodedLine&, int number) {
     return number + 1;
 }
 
-// The row and the column; a line whose digits cannot be read fails as it runs.
-bool decode_pos(Interpreter&, std::string_view line, DecodedLine& into) {
+namespace {
+// The row and the column, as the run and the check read them.
+void read_position(std::string_view line, DecodedLine& into) {
     int column = column_after(line, '(');
     into.amount = digits_until(line, column, ',');
     ++column;
     into.target = digits_until(line, column, ')');
+}
+} // namespace
+
+// A line whose digits cannot be read fails as it runs.
+bool decode_pos(Interpreter&, std::string_view line, DecodedLine& into) {
+    read_position(line, into);
     return true;
 }
 
@@ -172,10 +179,52 @@ void check_scr(LineCheck& check) {
     check_file_named(check, screen_image_named(check.text), "screen image");
 }
 
+void mod_changes(const Interpreter&, const DecodedLine& line, int, KnownChanges& changes) {
+    if (line.form < mode_words.size()) {
+        changes.sets_mode(line.form);
+    }
+}
+
+namespace {
+// The cursor's rows are 1 to 25 in every mode; the 320x200 mode has 40 columns, the others 80.
+constexpr int rows_of_every_mode = 25;
+int columns_of_mode(std::size_t mode) {
+    return mode_words[mode].mode == ScreenMode::graphics_320x200 ? 40 : 80;
+}
+} // namespace
+
 void check_pos(LineCheck& check) {
     if (check.text.find(',') == std::string::npos || check.text.find(')') == std::string::npos) {
         check.say(Severity::error, "pos-without-mark",
                   "'.pos' wants the row after '(', a ',' and the column before ')'");
+        return;
+    }
+    DecodedLine read;
+    try {
+        read_position(check.text, read);
+    } catch (const Failure&) {
+        check.say(Severity::error, "position-too-large",
+                  "the row or the column is past 32767: the run ends with an overflow");
+        return;
+    }
+    const int row = read.amount;
+    const int column = read.target;
+    for (std::size_t mode = 0; mode < mode_words.size(); ++mode) {
+        const int columns = columns_of_mode(mode);
+        const WayFact in_mode = check.in_mode(static_cast<int>(mode));
+        if (in_mode.known == Known::no ||
+            (row >= 1 && row <= rows_of_every_mode && column >= 1 && column <= columns)) {
+            continue;
+        }
+        check.say(Severity::error, "position-outside-screen",
+                  "'.pos' reads row " + std::to_string(row) + ", column " + std::to_string(column) +
+                      " (each character between '(' and ')' counts "
+                      "as a digit, a blank as 0): the " +
+                      std::string(mode_words[mode].word) +
+                      " mode has rows 1 to 25 and columns 1 to " + std::to_string(columns) +
+                      ", so the run ends with error 5" +
+                      (in_mode.known == Known::either ? " on the way " + in_mode.way : ""));
+        return;
     }
 }
 
@@ -192,6 +241,10 @@ std::string mod_cause(const Interpreter& state, int error) {
 }
 
 std::string scr_cause(const Interpreter& state, int error) {
+    if (error == error::bad_file_mode) {
+        return "the file is no screen image: a saved screen begins with the byte FDh (tovek "
+               "--make-screen makes one of a picture)";
+    }
     if (error != error::file_not_found) {
         return "";
     }

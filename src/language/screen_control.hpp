@@ -19,6 +19,11 @@ bool decode_pos(Interpreter& state, std::string_view line, DecodedLine& into);
 int execute_pos(Interpreter& state, const DecodedLine& line, int number);
 int execute_cle(Interpreter& state, const DecodedLine& line, int number);
 
+// What a ".mod" line changes of what a check knows: the mode it switches to.
+void mod_changes(const Interpreter& state, const DecodedLine& line, int number,
+                 KnownChanges& changes);
+// The number a check knows the 640x200 mode by, in which no colour can be set.
+inline constexpr int two_colour_mode = 2;
 void check_mod(LineCheck& check);
 void check_scr(LineCheck& check);
 void check_pos(LineCheck& check);
@@ -33,6 +38,7 @@ inline constexpr Command mod_command{.word = ".mod",
                                      .decode = decode_mod,
                                      .execute = execute_mod,
                                      .check = check_mod,
+                                     .changes = mod_changes,
                                      .cause = mod_cause};
 inline constexpr Command scr_command{.word = ".scr",
                                      .decode = read_as_it_runs,

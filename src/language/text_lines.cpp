@@ -1,5 +1,6 @@
 #include "language/text_lines.hpp"
 
+#include "language/calls.hpp"
 #include "language/counters.hpp"
 #include "language/variables.hpp"
 
@@ -73,6 +74,14 @@ int execute_empty_line(Interpreter& state, const DecodedLine&, int number) {
     state.machine.screen.print_text(" ");
     state.machine.screen.print_line_end();
     if (number + 1 > state.line_count()) {
+        if (state.call_depth > 0 && !state.calling_places.empty()) {
+            state.diagnostics.push_back(
+                state.program_file +
+                ": the called lesson ran past its last line without .stop, "
+                "so the whole run ended there: the caller at " +
+                state.calling_places.back() + " did not resume, and its call stack file " +
+                call_stack_file_place(state, state.call_depth) + " was left");
+        }
         end_run(state, RunStatus::lesson_ended);
     }
     return number + 1;

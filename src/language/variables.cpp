@@ -88,11 +88,26 @@ void check_references(LineCheck& check) {
                       "a '<' without its '>': the run ends with error 5", column);
             return;
         }
-        if (!check.value_given(reference->name)) {
+        const std::string name(reference->name);
+        if (!check.value_given(name)) {
             check.say(Severity::error, "unknown-variable",
-                      "the variable '" + std::string(reference->name) +
+                      "the variable '" + name +
                           "' is given a value by no assignment or '.acc': the run ends with "
                           "INVALID VARIABLE NAME",
+                      column);
+            continue;
+        }
+        // A name is known from the load of the program that has its assignment or '.acc'.
+        const WayFact registered = check.variable_registered(name);
+        if (registered.known != Known::yes) {
+            check.say(Severity::error, "variable-not-yet-registered",
+                      "no program loaded " +
+                          (registered.known == Known::no ? std::string("before this line")
+                                                         : "on the way " + registered.way) +
+                          " has registered the variable '" + name +
+                          "' (only a program whose load holds its assignment or '.acc' does, "
+                          "such as one that a later '.call' loads): the run ends with INVALID "
+                          "VARIABLE NAME",
                       column);
         }
     }

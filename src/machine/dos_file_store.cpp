@@ -478,6 +478,11 @@ std::unique_ptr<HostFile> DosFileStore::open(std::string_view dos_name, OpenMode
         } else {
             bool looked_for = mode == OpenMode::input && errno == ENOENT;
             int failure = errno;
+            std::error_code unknown;
+            if (looked_for && !place.parent_path().empty() &&
+                !fs::is_directory(place.parent_path(), unknown)) {
+                throw Failure::in_no_folder(absolute_name(place.parent_path()));
+            }
             throw Failure::of_host(
                 looked_for ? error::file_not_found : error_number_for(failure, place),
                 looked_for ? where_looked_for(place) : host_words(place, failure));

@@ -43,6 +43,13 @@ class Failure : public std::exception {
         failure.host_words_ = std::move(host_words);
         return failure;
     }
+    // A file looked for in a folder that is none (a search path entry that names no folder):
+    // error 53, with the folder as the host names it.
+    static Failure in_no_folder(std::string folder) {
+        Failure failure = of_host(error::file_not_found, std::move(folder));
+        failure.not_a_folder_ = true;
+        return failure;
+    }
     // A file that another run holds (see `FileStore::create_beside`): error 75, access denied.
     static Failure held_file() {
         Failure failure(error::access_denied);
@@ -55,6 +62,7 @@ class Failure : public std::exception {
     // Empty when the failure did not come from the host's files.
     const std::string& host_words() const { return host_words_; }
     bool file_held() const { return file_held_; }
+    bool not_a_folder() const { return not_a_folder_; }
     const char* what() const noexcept override { return "tovek failure"; }
 
   private:
@@ -62,6 +70,7 @@ class Failure : public std::exception {
     std::string detail_;
     std::string host_words_;
     bool file_held_ = false;
+    bool not_a_folder_ = false;
 };
 
 } // namespace tovek

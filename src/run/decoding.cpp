@@ -68,6 +68,8 @@ int known_next_line(const Interpreter& state, const DecodedLine& line, int numbe
         }
         void passes(int) override {}
         void may_leave() override { several = true; }
+        void returns_from_drill() override { several = true; }
+        void runs_after_drill(int, int) override { several = true; }
     } next;
     line.command->next_lines(state, line, number, Surroundings{}, next);
     return next.several ? 0 : next.line;

@@ -4,13 +4,16 @@
 #include "language/calls.hpp"
 #include "language/drills.hpp"
 #include "language/file_search.hpp"
+#include "language/variables.hpp"
 #include "machine/code_page.hpp"
 #include "machine/dos_file_store.hpp"
 #include "machine/failure.hpp"
 #include "machine/text.hpp"
 #include "run/decoding.hpp"
 #include "run/dispatch.hpp"
+#include "run/lesson_ways.hpp"
 #include "run/loader.hpp"
+#include "run/unmapped_words.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -50,6 +53,11 @@ struct Program {
     bool loaded = false;
     // What was found, with the stored line each belongs to, for the order of the report.
     std::vector<std::pair<int, Finding>> findings;
+
+    LessonWays ways;
+    bool walk_due = true;     // what it starts with has grown since its last walk
+    std::string first_caller; // the program that calls it first, for its findings
+    std::set<std::string, std::less<>> inherited_names; // registered by its callers' loads
 };
 
 class LessonChecker {
@@ -61,14 +69,23 @@ class LessonChecker {
         called_.insert(names.begin(), names.end());
         for (const std::string& name : names) {
             if (Program* program = load(name, false)) {
+                program->ways.at_start[0] = {0, true}; // a lesson starts in the text mode
+                program->ways.at_start[sheet_unnamed_fact] = {0, true};
                 load_called_programs(*program);
             }
         }
+        keep_called_programs_as_called();
         for (const auto& program : programs_) {
             for (const Variable& variable : program->state.variable_table) {
                 given_values_.insert(variable.name);
             }
         }
+        for (const auto& program : programs_) {
+            if (program->loaded) {
+                prepare_program(*program);
+            }
+        }
+        walk_until_nothing_grows();
         std::vector<Finding> all;
         for (const auto& program : programs_) {
             if (program->loaded) {
@@ -109,6 +126,13 @@ class LessonChecker {
         program.findings.emplace_back(line, std::move(finding));
     }
 
+    // A finding at a line of a file as read, kept in order before stored line `before`.
+    void add_at(Program& program, int before, const std::string& file, int file_line,
+                Severity severity, std::string code, std::string message) {
+        program.findings.emplace_back(before, Finding{shown(file), file_line, 0, severity,
+                                                      std::move(code), std::move(message)});
+    }
+
     // A stored line for a finding on line `from` that points at it: "line N" in the same file,
     // "FILE:LINE" in another.
     std::string where(const Program& program, int line, int from) const {
@@ -130,6 +154,7 @@ class LessonChecker {
         state.program_name = name;
         state.call_depth = called ? 1 : 0;
         state.signed_on = true;
+        program->origins.past_missing_copies = true;
         bool opened = false;
         try {
             open_program(state);
@@ -144,6 +169,7 @@ class LessonChecker {
         } catch (const RunEnded&) {
             // the program prompt would ask again: found nowhere
         }
+        note_what_the_load_met(*program);
         state.machine.channels.close_all_files();
         if (!opened) {
             if (!called) {
@@ -156,6 +182,49 @@ class LessonChecker {
         }
         programs_.push_back(std::move(program));
         return programs_.back().get();
+    }
+
+    // The programs its calls name, and what the load said of its files' lines: a copied file
+    // found nowhere, a character the code page lacks.
+    void note_what_the_load_met(Program& program) {
+        for (const std::string& line : program.state.line_store) {
+            std::optional<std::string> called = called_program_name(line);
+            if (&command_of(line) == &cal_command && called &&
+                std::find(program.ways.callees.begin(), program.ways.callees.end(), *called) ==
+                    program.ways.callees.end()) {
+                program.ways.callees.push_back(*called);
+            }
+        }
+        program.ways.at_start.assign(first_call_fact + 2 * program.ways.callees.size(), Arrival{});
+        for (std::size_t callee = 0; callee < program.ways.callees.size(); ++callee) {
+            program.ways.at_start[uncalled_fact(callee)] = {0, true};
+        }
+        const LineOrigins& origins = program.origins;
+        for (const LineOrigins::MissingCopy& copy : origins.missing_copies) {
+            add_at(program, copy.lines_before + 1, origins.files[copy.place.file], copy.place.line,
+                   Severity::error, "file-not-found",
+                   "the copied file '" + copy.name +
+                       "' is not found along the search path: the load ends here (this check "
+                       "goes on with the lines after it)");
+        }
+        for (const UnmappedInFile& unmapped :
+             program.state.machine.channels.take_unmapped_characters()) {
+            add_at(program, stored_line_of(origins, unmapped), unmapped.file, unmapped.line,
+                   Severity::warning, "not-in-code-page",
+                   unmapped_character_words(unmapped.character));
+        }
+    }
+
+    // The stored line that a file's line became, or the first after it when the load dropped
+    // it, for the order of the report.
+    static int stored_line_of(const LineOrigins& origins, const UnmappedInFile& unmapped) {
+        for (std::size_t index = 0; index < origins.lines.size(); ++index) {
+            const LineOrigins::Place& place = origins.lines[index];
+            if (origins.files[place.file] == unmapped.file && place.line >= unmapped.line) {
+                return static_cast<int>(index) + 1;
+            }
+        }
+        return static_cast<int>(origins.lines.size()) + 1;
     }
 
     void load_failed(Program& program, int error) {
@@ -197,11 +266,25 @@ class LessonChecker {
                 continue; // checked once, however many lines call it
             }
             if (Program* called = load(name, true)) {
+                called->first_caller = caller.state.program_file;
                 load_called_programs(*called);
             } else {
                 add(caller, static_cast<int>(index) + 1, Severity::error, "file-not-found",
                     "the called program '" + name + "' is not found along the search path");
             }
+        }
+    }
+
+    // Whether a file can be made in the folder that a file's name names: made and removed at
+    // once.
+    bool folder_takes_files(const std::string& file_name) {
+        try {
+            std::string made;
+            files_.create_beside(file_name, made)->close();
+            files_.remove(made);
+            return true;
+        } catch (const Failure&) {
+            return false;
         }
     }
 
@@ -217,18 +300,176 @@ class LessonChecker {
         }
     }
 
-    void check_program(Program& program) {
+    // A lesson named for the check that another names in a call is checked as the call runs
+    // it, with its callers' variables and display mode.
+    void keep_called_programs_as_called() {
+        std::set<std::string> called_files;
+        for (const auto& program : programs_) {
+            if (program->state.call_depth > 0 && !program->origins.files.empty()) {
+                called_files.insert(shown(program->origins.files.front()));
+            }
+        }
+        std::erase_if(programs_, [&](const auto& program) {
+            return program->state.call_depth == 0 && !program->origins.files.empty() &&
+                   called_files.contains(shown(program->origins.files.front()));
+        });
+    }
+
+    void prepare_program(Program& program) {
         Interpreter& state = program.state;
         decode_program(state); // each line as the run reads it
-        const int count = state.line_count();
         first_entries(program, state.label_table, "label", "duplicate-label");
         first_entries(program, state.drill_table, "drill", "duplicate-drill");
-        find_drill_extents(state);
-        for (int number = 1; number <= count; ++number) {
+        find_drill_extents(program);
+        check_blocks(program);
+    }
+
+    void check_program(Program& program) {
+        for (int number = 1; number <= program.state.line_count(); ++number) {
             check_line(program, number);
         }
-        check_blocks(program);
         check_reach(program);
+        check_end_of_called_program(program);
+    }
+
+    // The programs are walked in the order they load, callers first; a walk that gives a
+    // called program more to start with walks it again.
+    void walk_until_nothing_grows() {
+        for (bool walked = true; walked;) {
+            walked = false;
+            for (const auto& program : programs_) {
+                if (program->loaded && program->walk_due) {
+                    program->walk_due = false;
+                    walk(*program);
+                    pass_on_to_called_programs(*program);
+                    walked = true;
+                }
+            }
+        }
+        // A called program that no reached call starts: as a lesson of its own.
+        for (const auto& program : programs_) {
+            if (program->loaded && program->ways.at_start[sheet_unnamed_fact].from < 0 &&
+                program->ways.at_start[sheet_named_fact].from < 0) {
+                program->ways.at_start[0] = {0, true};
+                program->ways.at_start[sheet_unnamed_fact] = {0, true};
+                walk(*program);
+            }
+        }
+    }
+
+    Program* program_named(std::string_view name) {
+        for (const auto& program : programs_) {
+            if (program->loaded && program->state.program_name == name) {
+                return program.get();
+            }
+        }
+        return nullptr;
+    }
+
+    // The names that a call of the program registers: its own load's and its calls' loads'.
+    void names_a_call_registers(std::string_view name, std::set<std::string, std::less<>>& names,
+                                std::set<std::string, std::less<>>& seen) {
+        Program* program = program_named(name);
+        if (!program || !seen.emplace(name).second) {
+            return;
+        }
+        for (const Variable& variable : program->state.variable_table) {
+            names.insert(variable.name);
+        }
+        for (const std::string& callee : program->ways.callees) {
+            names_a_call_registers(callee, names, seen);
+        }
+    }
+
+    // A called program starts with what its callers know at their calls, and with the names
+    // their loads registered.
+    void pass_on_to_called_programs(Program& caller) {
+        for (std::size_t callee = 0; callee < caller.ways.callees.size(); ++callee) {
+            Program* called = program_named(caller.ways.callees[callee]);
+            if (!called) {
+                continue;
+            }
+            std::set<std::string, std::less<>> seen;
+            names_a_call_registers(caller.state.program_name, called->inherited_names, seen);
+            called->inherited_names.insert(caller.inherited_names.begin(),
+                                           caller.inherited_names.end());
+            for (int number = 1; number <= caller.state.line_count(); ++number) {
+                const std::optional<std::string> name =
+                    called_program_name(caller.state.stored_line(number));
+                if (!caller.ways.reached[number] ||
+                    &command_of(caller.state.stored_line(number)) != &cal_command ||
+                    name != caller.ways.callees[callee]) {
+                    continue;
+                }
+                for (std::size_t fact = 0; fact < first_call_fact; ++fact) {
+                    if (caller.ways.arrivals[number][fact].from >= 0 &&
+                        called->ways.at_start[fact].from < 0) {
+                        called->ways.at_start[fact] = {0, true};
+                        called->walk_due = true;
+                    }
+                }
+            }
+        }
+    }
+
+    // The words of a way name another file of the program as the check names files.
+    FileNamed file_named(const Program& program) const {
+        return [this, &program](int file) { return shown(program.origins.files[file]); };
+    }
+
+    void walk(Program& program) { walk_ways(program.state, program.ways); }
+
+    WayFact mode_at(const Program& program, int number, int mode) const {
+        return mode_on_ways(program.origins, program.ways, number, mode, file_named(program));
+    }
+
+    WayFact sheet_named_at(const Program& program, int number) const {
+        if (!program.ways.reached[number]) {
+            return {Known::yes, ""};
+        }
+        return fact_on_ways(program.origins, program.ways, number, sheet_named_fact,
+                            sheet_unnamed_fact, file_named(program));
+    }
+
+    WayFact registered_at(Program& program, int number, std::string_view name) {
+        if (!program.ways.reached[number] || program.inherited_names.contains(name) ||
+            find_variable(program.state, name) != 0) {
+            return {Known::yes, ""};
+        }
+        WayFact best{Known::no, ""};
+        for (std::size_t callee = 0; callee < program.ways.callees.size(); ++callee) {
+            std::set<std::string, std::less<>> names;
+            std::set<std::string, std::less<>> seen;
+            names_a_call_registers(program.ways.callees[callee], names, seen);
+            if (!names.contains(name)) {
+                continue;
+            }
+            WayFact by_call =
+                fact_on_ways(program.origins, program.ways, number, called_fact(callee),
+                             uncalled_fact(callee), file_named(program));
+            if (by_call.known == Known::yes) {
+                return by_call;
+            }
+            if (by_call.known == Known::either && best.known == Known::no) {
+                best = by_call;
+            }
+        }
+        return best;
+    }
+
+    // A called program that can run past its last line ends the whole run there: its caller
+    // never resumes, and the caller's call stack file is left.
+    void check_end_of_called_program(Program& program) {
+        if (program.state.call_depth == 0 || !program.ways.runs_off_end_after) {
+            return;
+        }
+        const int last = program.state.line_count();
+        const int from = program.ways.runs_off_end_after;
+        add(program, last, Severity::warning, "called-lesson-ends",
+            "the run can go on past this last line of a called lesson" +
+                (from == last ? std::string() : " (from " + where(program, from, last) + ")") +
+                " without '.stop': the whole run ends there, '" + shown(program.first_caller) +
+                "', which called it, never resumes, and its call stack file is left behind");
     }
 
     // The first entry of each name is the one the run finds; a later one is said.
@@ -246,16 +487,18 @@ class LessonChecker {
     }
 
     // Each definition runs to its ".end", as the step over it finds it.
-    void find_drill_extents(const Interpreter& state) {
+    void find_drill_extents(Program& program) {
+        const Interpreter& state = program.state;
         const int count = state.line_count();
-        drill_holding_.assign(count + 2, 0);
+        std::vector<int>& drill_holding = program.ways.drill_holding;
+        drill_holding.assign(count + 2, 0);
         for (int line = 1; line <= count; ++line) {
             if (&command_of(state.stored_line(line)) != &def_command) {
                 continue;
             }
             const int end = drill_end_line(state, line);
             for (int inside = line + 1; end != 0 && inside <= end; ++inside) {
-                drill_holding_[inside] = line;
+                drill_holding[inside] = line;
             }
         }
     }
@@ -267,7 +510,7 @@ class LessonChecker {
             : LineCheck(program.state, number, program.state.decoded_lines[number - 1]),
               checker_(checker), program_(program) {}
 
-        int drill_holding_line() const override { return checker_.drill_holding_[number]; }
+        int drill_holding_line() const override { return program_.ways.drill_holding[number]; }
         std::string where(int line) const override {
             return checker_.where(program_, line, number);
         }
@@ -276,6 +519,16 @@ class LessonChecker {
         }
         bool file_found(const std::string& name) override {
             return checker_.found_along_path(program_, name);
+        }
+        bool folder_found(const std::string& file_name) override {
+            return checker_.folder_takes_files(file_name);
+        }
+        WayFact in_mode(int mode) const override {
+            return checker_.mode_at(program_, number, mode);
+        }
+        WayFact sheet_named() const override { return checker_.sheet_named_at(program_, number); }
+        WayFact variable_registered(std::string_view name) const override {
+            return checker_.registered_at(program_, number, name);
         }
         void say(Severity severity, std::string code, std::string message, int column) override {
             checker_.add(program_, number, severity, std::move(code), std::move(message), column);
@@ -296,6 +549,13 @@ class LessonChecker {
                 "the line is longer than the 255 characters a lesson line holds: each piece is "
                 "a line of its own");
         }
+        const std::string& text = program.state.stored_line(number);
+        if (std::size_t tab = text.find('\t'); tab != std::string::npos) {
+            add(program, number, Severity::warning, "tab",
+                "a tab in the line: the screen shows it as '\t' and counts it as one column "
+                "(write blanks instead)",
+                static_cast<int>(tab) + 1);
+        }
         const Command& command = *program.state.decoded_lines[number - 1].command;
         if (!command.check) {
             return;
@@ -313,12 +573,13 @@ class LessonChecker {
     void check_blocks(Program& program) {
         const Interpreter& state = program.state;
         std::vector<int> open;
-        open_blocks_.assign(state.line_count() + 2, 0);
+        std::vector<int>& open_blocks = program.ways.open_blocks;
+        open_blocks.assign(state.line_count() + 2, 0);
         for (int number = 1; number <= state.line_count(); ++number) {
             const std::string& line = state.stored_line(number);
             const Command& command = command_of(line);
             const SkipMark mark = skip_mark_of(line);
-            open_blocks_[number] = static_cast<int>(open.size());
+            open_blocks[number] = static_cast<int>(open.size());
             // Outside a block only the .if command opens one; a skip counts every ".if" line.
             bool opens = open.empty() ? &command == &if_command : mark == SkipMark::if_line;
             if (opens) {
@@ -350,54 +611,28 @@ class LessonChecker {
         }
     }
 
-    // The lines that the first line reaches by the rows' rules of what runs next: jumps,
-    // blocks, drills and falling through. A line a move passes (a jump's label, a skip's end, a
-    // performed drill's definition) is used too, though it does not run.
+    // The lines no way reaches, said once for each run of them. A line that only marks a place
+    // (an empty line, a label, the ".enddo" of a block, a drill's ".end") is not said first.
     void check_reach(Program& program) {
         const Interpreter& state = program.state;
         const int count = state.line_count();
-        struct Reach final : NextLines {
-            explicit Reach(int count) : count(count), reached(count + 2, 0), used(count + 2, 0) {}
-            void may_run(int line) override {
-                if (line >= 1 && line <= count && !reached[line]) {
-                    reached[line] = 1;
-                    to_follow.push_back(line);
-                }
-            }
-            void passes(int line) override {
-                if (line >= 1 && line <= count) {
-                    used[line] = 1;
-                }
-            }
-            void may_leave() override {}
-
-            int count;
-            std::vector<char> reached;
-            std::vector<char> used;
-            std::vector<int> to_follow;
-        } reach(count);
-        reach.may_run(1);
-        while (!reach.to_follow.empty()) {
-            int number = reach.to_follow.back();
-            reach.to_follow.pop_back();
-            const DecodedLine& line = state.decoded_lines[number - 1];
-            const Surroundings around{
-                .drill_running = drill_holding_[number] ? Known::yes : Known::no,
-                .in_taken_branch = open_blocks_[number] > 0 ? Known::yes : Known::no};
-            line.command->next_lines(state, line, number, around, reach);
-        }
+        const std::vector<char>& reached = program.ways.reached;
+        const std::vector<char>& used = program.ways.used;
+        const std::vector<int>& drill_holding = program.ways.drill_holding;
         for (int number = 1; number <= count;) {
-            if (reach.reached[number] || reach.used[number]) {
+            if (reached[number] || used[number]) {
                 ++number;
                 continue;
             }
             int first_said = 0;
             int end = number;
-            for (; end <= count && !reach.reached[end] && !reach.used[end]; ++end) {
+            for (; end <= count && !reached[end] && !used[end]; ++end) {
                 const std::string& line = state.stored_line(end);
                 bool closes_drill =
-                    drill_holding_[end] && drill_end_line(state, drill_holding_[end]) == end;
-                if (!first_said && !line.empty() && !line.starts_with(':') && !closes_drill) {
+                    drill_holding[end] && drill_end_line(state, drill_holding[end]) == end;
+                bool closes_block = skip_mark_of(line) == SkipMark::enddo_line;
+                if (!first_said && !line.empty() && !line.starts_with(':') && !closes_drill &&
+                    !closes_block) {
                     first_said = end;
                 }
             }
@@ -419,8 +654,6 @@ class LessonChecker {
     std::vector<std::unique_ptr<Program>> programs_;
     std::set<std::string> called_;
     std::set<std::string, std::less<>> given_values_;
-    std::vector<int> drill_holding_; // the ".define" line whose drill holds the line, or 0
-    std::vector<int> open_blocks_;   // how many blocks are open before the line, as written
 };
 
 // The lesson's bytes as the characters the screen shows for them, so no control code is left

@@ -1,6 +1,7 @@
 #include "run/line_trace.hpp"
 
 #include "language/command.hpp"
+#include "machine/code_page.hpp"
 
 #include <ostream>
 
@@ -36,9 +37,21 @@ void follow_lines(Interpreter& state) {
     }
 }
 
+// Numbered as the check and the diagnostics number it: the file's own line, a copied file's
+// own name and line; the lesson's text as the screen shows it, in UTF-8.
 std::string trace_record(const Interpreter& state, int number) {
-    return std::to_string(state.call_depth) + "\t" + state.program_file + "\t" +
-           std::to_string(number) + "\t" + state.stored_line(number);
+    std::string file = state.program_file;
+    int line = number;
+    const LineOrigins* origins = state.line_origins;
+    if (origins && number >= 1 && static_cast<std::size_t>(number) <= origins->lines.size()) {
+        const LineOrigins::Place& place = origins->lines[number - 1];
+        file = origins->files[place.file];
+        line = place.line;
+    }
+    std::string record = std::to_string(state.call_depth) + "\t" + host_text_of(file) + "\t" +
+                         std::to_string(line) + "\t";
+    append_utf8(record, state.stored_line(number)); // a tab in the line shows as on the screen
+    return record;
 }
 
 } // namespace tovek

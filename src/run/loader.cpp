@@ -135,7 +135,19 @@ std::string collapse_blanks(const std::string& load_text) {
 void load_copy_file(Interpreter& state, const std::string& load_text) {
     ++state.file_channel;
     std::string copy_file = without_first(load_text, 6);
-    open_along_path(state, state.file_channel, copy_file);
+    try {
+        open_along_path(state, state.file_channel, copy_file);
+    } catch (const Failure& failure) {
+        LineOrigins* origins = state.line_origins;
+        if (!origins || !origins->past_missing_copies ||
+            failure.number() != error::file_not_found) {
+            throw;
+        }
+        --state.file_channel;
+        origins->missing_copies.push_back(
+            {origins->reading, without_first(load_text, 6), state.line_count()});
+        return;
+    }
     if (state.line_origins) {
         state.line_origins->files.push_back(copy_file);
     }

@@ -7,6 +7,7 @@
 #include "run/causes.hpp"
 #include "run/fatal_report.hpp"
 #include "run/start_up.hpp"
+#include "run/unmapped_words.hpp"
 
 #include <new>
 #include <optional>
@@ -36,28 +37,9 @@ void note_output_problem(RunResult& result, const std::string& problem) {
     }
 }
 
-std::string hexadecimal(unsigned value, int digits) {
-    static constexpr std::string_view hex_digits = "0123456789ABCDEF";
-    std::string text(static_cast<std::size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4) {
-        text[static_cast<std::size_t>(i)] = hex_digits[value & 0xF];
-    }
-    return text;
-}
-
 std::string unmapped_in_words(const UnmappedInFile& unmapped) {
-    std::string where = unmapped.file + ", line " + std::to_string(unmapped.line) + ": ";
-    char32_t code = code_point_of(unmapped.character);
-    if (code == 0) {
-        return where + "the byte " + hexadecimal(static_cast<uint8_t>(unmapped.character[0]), 2) +
-               "h is no UTF-8 and reads as '?'";
-    }
-    int digits = 4; // as Unicode writes them: at least four, no more than the code needs
-    while (digits < 6 && (code >> (4 * digits)) != 0) {
-        ++digits;
-    }
-    return where + "'" + unmapped.character + "' (U+" + hexadecimal(code, digits) +
-           ") has no code in code page 437 and reads as '?'";
+    return unmapped.file + ", line " + std::to_string(unmapped.line) + ": " +
+           unmapped_character_words(unmapped.character);
 }
 
 // What went wrong in the lesson comes first, then how the run ended; all of it as the host's

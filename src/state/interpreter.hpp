@@ -102,6 +102,15 @@ struct LineOrigins {
     std::vector<Place> lines;       // line n of the store is lines[n - 1]
     Place reading;                  // the line the loader has just read
     std::string reading_text;       // and its text, as it was read
+    // A check loads on past a ".copy" whose file is found nowhere, noting it, so that it can
+    // say what the rest of the lesson holds too.
+    struct MissingCopy {
+        Place place;        // the ".copy" line
+        std::string name;   // the file it names
+        int lines_before{}; // how many lines were stored before it
+    };
+    bool past_missing_copies = false;
+    std::vector<MissingCopy> missing_copies;
 };
 
 // What a suspended lesson program keeps in memory beside its call stack file.
@@ -183,6 +192,9 @@ struct Interpreter {
     // Where the .call or the return that asks for the next program stands, for those words
     // should that program not be found.
     std::string asking_place;
+    // The place of each ".cal" line whose program has not returned yet, the latest last: a
+    // called program that runs past its end says whose call never resumed.
+    std::vector<std::string> calling_places;
     // The pieces of the language message that ended the run, if one did.
     std::vector<std::string> language_message;
 

@@ -27,6 +27,14 @@ while IFS= read -r lesson; do
         fail "$lesson: status $status, standard error: $errors"
 done < <(find "$source_dir/tests/lessons" -type f \( -name '*.tvk' -o -name '*.TVK' \) | sort)
 
+# A lesson as a teacher first writes it says each of its mistakes at its line; the same lesson
+# mended checks clean, even under --strict.
+out=$(cd "$source_dir/tests/authoring/check" && "$tovek" --check teacher.tvk 2>&1)
+diff "$source_dir/tests/authoring/check/teacher.expected" - <<< "$out" > /dev/null ||
+    fail "the teacher's lesson: $(diff "$source_dir/tests/authoring/check/teacher.expected" - <<< "$out")"
+out=$(cd "$source_dir/tests/authoring/check" && "$tovek" --check --strict corrected.tvk 2>&1) ||
+    fail "the corrected lesson under --strict: $out"
+
 # Exit status: warnings alone 0, or 1 with --strict; an error 1; usage 2.
 cd "$work" || exit 1
 printf '.acept\n' > warn.tvk

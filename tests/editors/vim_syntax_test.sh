@@ -15,6 +15,8 @@ cases=$(cat << 'TABLE'
 1|tovekLabel|:finish
 2|tovekLabel|:finish
 1|tovekComment|: a comment for the teacher
+1|tovekLabel|:part two
+7|tovekLabel|:part two
 1|tovekAssignment|.<name> Ann
 3|tovekVariable|.<name> Ann
 9|tovekValue|.<name> Ann
@@ -43,8 +45,11 @@ cases=$(cat << 'TABLE'
 10|tovekChoices|.goto(1) low.mid.high
 13|tovekChoiceSeparator|.goto(1) low.mid.high
 1|tovekConditional|.if score(1,3)
-11|tovekCounter|.if score(1,3)
+11|tovekIfCounter|.if score(1,3)
 13|tovekAmount|.if score(1,3)
+11|tovekIfCounter|.if score (1,3)
+12|tovekNotRead|.if score (1,3)
+14|tovekAmount|.if score (1,3)
 1|tovekConditional|.else
 1|tovekConditional|.enddo
 1|tovekCommand|.end
@@ -61,7 +66,10 @@ cases=$(cat << 'TABLE'
 7|tovekFileName|.call part2.tvk
 7|tovekFileName|.copy common.tvk
 6|tovekFileName|.scr=picture.scr
-7|tovekMode|.mode=TEXT
+7|tovekModeWord|.mode=TEXT
+7|tovekModeWord|.mode=medg
+7|tovekModeMistake|.mode= MEDG
+10|tovekMode|.monitor= mono
 1|tovekCommand|.caseon
 1|tovekCommand|.stop
 1|-|.ACC <name>

@@ -82,6 +82,12 @@ tovek: lesson.tvk, line 1: calling ' C': \".call  C\": error 53, the called prog
 tovek: lesson.tvk, line 1: \".scr= S.SCR\": error 53, the screen image ' S.SCR' was not found (the line names 'S.SCR', but the name is read from column 6 on: ' S.SCR'; is a blank too few or too many?); tried  S.SCR (\$RUN/ S.SCR), \$RUN/one\\ S.SCR (\$RUN/one/ S.SCR), \$RUN/two\\ S.SCR (\$RUN/two/ S.SCR)"
     "character_without_a_code|0||caf\303\251 \360\237\230\200\r\n|
 tovek: lesson.tvk, line 1: '😀' (U+1F600) has no code in code page 437 and reads as '?'"
+    "textfile_in_the_640x200_mode|1||.mode=HIGR\r\n.tex      notes.txt\r\n|notes.txt=a\r\n
+tovek: lesson.tvk, line 2: \".tex      notes.txt\": error 5, the pager's colours cannot be set in the 640x200 mode (.mode=HIGR)"
+    "screen_image_that_is_none|1||.scr=notes.txt\r\n|notes.txt=a\r\n
+tovek: lesson.tvk, line 1: \".scr=notes.txt\": error 54, the file is no screen image: a saved screen begins with the byte FDh (tovek --make-screen makes one of a picture)"
+    "called_lesson_runs_past_its_end|0||%% first\r\n.call B\r\nnever shown\r\n|B.TVK=in B\r\n
+tovek: B.TVK: the called lesson ran past its last line without .stop, so the whole run ended there: the caller at lesson.tvk, line 2 did not resume, and its call stack file TOVEK1.STK was left"
     "quiet_says_nothing|1|--quiet|.pos (99,1)\r\n|"
     "quiet_and_a_missing_text_file|1|-q|.tex      x.txt\r\n|"
 )
@@ -119,4 +125,17 @@ for case in "${cases[@]}"; do
         failed=1
     fi
 done
+# A colon-separated PATH is one entry of the search path, a folder that is none: it is named
+# once, however many names were looked for in it.
+run=$work/colon_path
+mkdir -p "$run/one" "$run/two"
+printf '.call nothere\r\n' > "$run/lesson.tvk"
+(cd "$run" && unset TOVEK_PATH && PATH="$run/one:$run/two" &&
+    printf 'Ann\n' | "$tovek" --headless lesson.tvk > /dev/null 2> "$work/err")
+want="tovek: lesson.tvk, line 1: calling 'nothere': \".call nothere\": error 53, the called program 'nothere' was not found; tried nothere ($run/nothere), nothere.TVK ($run/nothere.TVK), $run/one:$run/two (not a folder)"
+if [ "$(cat "$work/err")" != "$want" ]; then
+    echo "FAIL colon_path: standard error differs (expected, then actual):"
+    printf '%s\n' "$want" | diff - "$work/err"
+    failed=1
+fi
 exit $failed

@@ -124,9 +124,13 @@ TEST(LessonCheckTest, DrillsHaveAnEndAndExitsAreInside) {
          ".define d\nhi\n.end of d\n",
          {"L.TVK:1: error: '.define' without a later line that is exactly '.end': stepping "
           "over it runs off the end of the lesson",
-          "L.TVK:2: warning: no jump, call or fall-through reaches this line or the 1 after it",
-          "L.TVK:3: error: '.end' outside any drill: the run ends with .end FOUND WITHOUT "
-          "CORRESPONDING DEFINE"}},
+          "L.TVK:2: warning: no jump, call or fall-through reaches this line or the 1 after it"}},
+        {"a note after .end, with an exact .end later: the step over the definition runs on",
+         ".per     d\n.sto\n.define d\nhi\n.end % praise done\nmore\n.end\n",
+         {"L.TVK:5: warning: the step over the definition at line 3 does not stop at this line, "
+          "which is not exactly '.end': it runs on to the '.end' at line 7 (put the note on a "
+          "line of its own)",
+          "L.TVK:6: warning: no jump, call or fall-through reaches this line or the 1 after it"}},
         {"any .def word is stepped over as a definition",
          ".defaults\nhi\n",
          {"L.TVK:1: error: '.define' without a later line that is exactly '.end': stepping over it "
@@ -248,10 +252,11 @@ TEST(LessonCheckTest, FilesAreFoundAlongTheSearchPath) {
          {"L.TVK:1: error: the text file 'N.TXT' is not found along the search path",
           "L.TVK:2: error: the screen image 'S.SCR' is not found along the search path",
           "L.TVK:3: error: the called program 'P' is not found along the search path"}},
-        {"a copied file found nowhere ends the load",
-         "hi\n.copy C.TXT\nmore\n",
+        {"a copied file found nowhere ends the load; the check goes on with the lines after it",
+         "hi\n.copy C.TXT\n.got  x\n",
          {"L.TVK:2: error: the copied file 'C.TXT' is not found along the search path: the load "
-          "ends here"}},
+          "ends here (this check goes on with the lines after it)",
+          "L.TVK:3: error: no label is named 'x': the run ends with LABEL NAME NOT FOUND"}},
         {"a copied file that copies itself",
          "hi\n.copy C.TXT\n",
          {"C.TXT:2: error: copies within copies leave no file to open (does a file copy "
@@ -293,6 +298,133 @@ TEST(LessonCheckTest, LabelsAndDrillsDefinedTwiceAndLinesNoneReaches) {
          {"L.TVK:2: warning: no jump, call or fall-through reaches this line or the 1 after it"}},
         {"a skipped branch, a drill and a jump back are all reached",
          ":top\n.if score(1)\na\n.else\nb\n.enddo\n.per     d\n.got  top\n.define d\nc\n.end\n",
+         {}},
+    });
+}
+
+// Each line as the run reads its columns: what the run would do with it is said, with the
+// operands it reads.
+TEST(LessonCheckTest, ColumnsAreReadAsTheRunReadsThem) {
+    expect_findings({
+        {"a pattern begun in column 12 is read from column 13",
+         ".acc\n.mat (1),1 rouge\n",
+         {"L.TVK:2:13: warning: the patterns start in column 13: the run compares 'ouge', not "
+          "'rouge' (put two blanks after the amount, as in '.mat (1),1  yes')"}},
+        {"a blank after the comma reads the amount 0; a blank in column 13 belongs to the "
+         "pattern",
+         ".acc\n.mat (1), 1  54\n.mat (1),10  42.forty two\n",
+         {"L.TVK:2:10: warning: the amount is read right after the first ',', where a blank "
+          "stands: a fit adds 0, not 1 (write ',' and the digits together)",
+          "L.TVK:2:13: warning: the run compares ' 54', the blank in front included, which '54' "
+          "typed alone does not fit",
+          "L.TVK:3:13: warning: the run compares ' 42', the blank in front included, which '42' "
+          "typed alone does not fit"}},
+        {"patterns as a teacher means them",
+         ".acc\n.mat (1),1  rouge.red\n.mat (2),10 yes\n.mat (3),1  .\n",
+         {}},
+        {"a pattern a student cannot type",
+         ".acc\n.mat (1),1  \x82t\x82.summer\n",
+         {"L.TVK:2:13: warning: the pattern 'été' holds 'é', which a student cannot type: it "
+          "never fits"}},
+        {"an increment by a blank and a digit adds 0",
+         ".inc (1), 1\n.dec (1), 2\n",
+         {"L.TVK:1:10: warning: the amount is read right after the first ',', where a blank "
+          "stands: the line adds 0, not 1 (write ',' and the digits together)",
+          "L.TVK:2:10: warning: the amount is read right after the first ',', where a blank "
+          "stands: the line takes 0 away, not 2 (write ',' and the digits together)"}},
+        {"a row past 32767",
+         ".pos(99999,1)\n",
+         {"L.TVK:1: error: the row or the column is past 32767: the run ends with an overflow"}},
+        {"a blank in .pos is a 0 digit",
+         ".pos(5 ,10)\n",
+         {"L.TVK:1: error: '.pos' reads row 50, column 10 (each character between '(' and ')' "
+          "counts as a digit, a blank as 0): the TEXT mode has rows 1 to 25 and columns 1 to "
+          "80, so the run ends with error 5"}},
+        {".response drops ten characters, whatever they are",
+         ".resp SHEET.TXT\n.response SHEET.TXT\n.mark\n",
+         {"L.TVK:1:11: warning: the run drops the first ten characters of the line, whatever "
+          "they are: the record sheet is written to 'T.TXT' (write the name from column 11, as "
+          "in '.response NAME')"}},
+        {"characters of a UTF-8 lesson that the code page lacks, said as the run says them",
+         "% a note\n\xe2\x80\x9cYes\xe2\x80\x9d \xe2\x80\x94 caf\xc3\xa9\n",
+         {"L.TVK:2: warning: '\xe2\x80\x9c' (U+201C) has no code in code page 437 and reads as '?'",
+          "L.TVK:2: warning: '\xe2\x80\x9d' (U+201D) has no code in code page 437 and reads as '?'",
+          "L.TVK:2: warning: '\xe2\x80\x94' (U+2014) has no code in code page 437 and reads as "
+          "'?'"}},
+        {"a tab anywhere shows as a circle",
+         "\tindented\n.got\tx\n:x\n",
+         {"L.TVK:1:1: warning: a tab in the line: the screen shows it as '○' and counts it as "
+          "one column (write blanks instead)",
+          "L.TVK:2:5: warning: a tab in the line: the screen shows it as '○' and counts it as "
+          "one column (write blanks instead)"}},
+    });
+}
+
+// What the run knows as it comes to a line (the display mode, the record sheet, the variables
+// that the loads have registered) is merged over every way that reaches the line; what holds
+// on some ways only names one of them.
+TEST(LessonCheckTest, WhatTheRunKnowsIsFollowedAlongItsWays) {
+    expect_findings({
+        {"the screen's width follows the mode",
+         ".pos(24,45)\n.mode=MEDG\n.pos(24,40)\n.pos(24,45)\n.mode=SUPR\n.pos(24,45)\n",
+         {"L.TVK:4: error: '.pos' reads row 24, column 45 (each character between '(' and ')' "
+          "counts as a digit, a blank as 0): the MEDG mode has rows 1 to 25 and columns 1 to 40, "
+          "so the run ends with error 5"}},
+        {"a mode on some ways only",
+         ".if score(1)\n.mode=MEDG\n.enddo\n.pos(1,45)\n",
+         {"L.TVK:4: error: '.pos' reads row 1, column 45 (each character between '(' and ')' "
+          "counts as a digit, a blank as 0): the MEDG mode has rows 1 to 25 and columns 1 to 40, "
+          "so the run ends with error 5 on the way through lines 2-4"}},
+        {"the pager fails in the 640x200 mode only",
+         ".mode=HIGR\n.tex      N.TXT\n.mode=MEDG\n.tex      N.TXT\n.mode=SUPR\n"
+         ".tex      N.TXT\n",
+         {"L.TVK:2: error: the pager cannot set its bars' colours in the 640x200 mode "
+          "(.mode=HIGR): the run ends with error 5 here; choose another mode before '.textfile'"},
+         {{"N.TXT", "notes\n"}}},
+        {"a mark with no response first, on every way and on some",
+         ".mark\n.if score(1)\n.response R.TXT\n.enddo\n.mark\n.response R.TXT\n.mark\n",
+         {"L.TVK:1: error: no '.response' has named a record sheet when '.mark' runs: the run "
+          "ends with error 64",
+          "L.TVK:5: error: on the way through lines 1-2 -> 5 no '.response' names a record "
+          "sheet before '.mark': the run ends there with error 64"}},
+        {"a drill's lines know what its perform lines know",
+         ".response R.TXT\n.per     d\n.sto\n.define d\n.mark\n.end\n",
+         {}},
+        {"the line after a perform knows what the drill did",
+         ".per     d\n.mark\n.mode=HIGR\n.tex      N.TXT\n.sto\n.define d\n.response R.TXT\n"
+         ".mode=MEDG\n.exit\n.end\n",
+         {"L.TVK:4: error: the pager cannot set its bars' colours in the 640x200 mode "
+          "(.mode=HIGR): the run ends with error 5 here; choose another mode before '.textfile'"},
+         {{"N.TXT", "notes\n"}}},
+        {"a drill that never returns leaves the line after its perform unreached",
+         ".per     d\nlost\n.sto\n.define d\n:x\n.got  x\n.end\n",
+         {"L.TVK:2: warning: no jump, call or fall-through reaches this line or the 1 after it"}},
+        {"a variable that only a called lesson registers, used before the call",
+         "Hi <x>\n.call P.TVK\nHi <x>\n",
+         {"L.TVK:1:4: error: no program loaded before this line has registered the variable 'x' "
+          "(only a program whose load holds its assignment or '.acc' does, such as one that a "
+          "later '.call' loads): the run ends with INVALID VARIABLE NAME"},
+         {{"P.TVK", ".<x> 1\n.sto\n"}}},
+        {"a variable registered on some ways only",
+         ".if score(1)\n.call P.TVK\n.enddo\nHi <x>\n",
+         {"L.TVK:4:4: error: no program loaded on the way through lines 1 -> 4 has registered "
+          "the variable 'x' (only a program whose load holds its assignment or '.acc' does, "
+          "such as one that a later '.call' loads): the run ends with INVALID VARIABLE NAME"},
+         {{"P.TVK", ".<x> 1\n.sto\n"}}},
+        {"a called lesson knows its caller's variables and mode",
+         ".<x> 1\n.mode=MEDG\n.call P.TVK\n",
+         {"P.TVK:1: error: '.pos' reads row 1, column 45 (each character between '(' and ')' "
+          "counts as a digit, a blank as 0): the MEDG mode has rows 1 to 25 and columns 1 to 40, "
+          "so the run ends with error 5"},
+         {{"P.TVK", ".pos(1,45)\nHi <x>\n.sto\n"}}},
+        {"a called lesson whose end is reached without .stop",
+         ".call P.TVK\nback\n",
+         {"P.TVK:3: warning: the run can go on past this last line of a called lesson (from "
+          "line 1) without '.stop': the whole run ends there, 'L.TVK', which called it, never "
+          "resumes, and its call stack file is left behind"},
+         {{"P.TVK", ".if score(1)\n.sto\n.enddo\n"}}},
+        {"an enddo right after a jump, in a block with else",
+         ".if score(1)\nyes\n.got  out\n.else\nno\n.got  out\n.enddo\n:out\nbye\n",
          {}},
     });
 }

@@ -71,6 +71,18 @@ TEST(LineTraceTest, EachLineRunIsARecordWithTheDecisionsTaken) {
     EXPECT_EQ(trace_of(disk, "Ann\nyes\n", true), expected) << "a line read as it runs";
 }
 
+// Lines are numbered as the check numbers them (a load-time comment keeps its file line, a
+// copied file's lines are its own), and the lesson's bytes are written as the screen's
+// characters in UTF-8, a tab as its circle, so that a record keeps its four fields.
+TEST(LineTraceTest, RecordsNameTheFilesOwnLinesInUtf8) {
+    MemoryFileStore disk;
+    disk.put("MAIN.TVK", "% a note\ncaf\x82\ta\n.copy PART.TXT\nback\n");
+    disk.put("PART.TXT", "% the part\nin the part\n");
+    EXPECT_EQ(trace_of(disk, "Ann\n"),
+              (std::vector<std::string>{"0\tMAIN.TVK\t2\tcafé○a", "0\tPART.TXT\t2\tin the part",
+                                        "0\tMAIN.TVK\t4\tback"}));
+}
+
 TEST(LineTraceTest, ALineThatEndsTheRunIsTheLastRecord) {
     MemoryFileStore disk;
     disk.put("MAIN.TVK", "hello\n.got  nowhere\nafter\n");

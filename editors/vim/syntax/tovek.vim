@@ -13,11 +13,11 @@ syn case match
 syn match tovekVariable /<[^>]*>/
 syn match tovekContinuation /+ *$/
 
-" Load-time comments are dropped while the lesson loads; a colon line is a label, shown as a
-" label when its name has no blank and as a run-time comment otherwise.
+" Load-time comments are dropped while the lesson loads; a colon line is a label (its name may
+" hold blanks), shown as a run-time comment when a blank follows the colon.
 syn match tovekLoadComment /^[ \t]*%.*$/
-syn match tovekComment /^[ \t]*:.*$/
-syn match tovekLabel /^[ \t]*:[^ ]*$/
+syn match tovekComment /^[ \t]*: .*$/
+syn match tovekLabel /^[ \t]*:\([^ ].*\)\=$/
 
 " .<name> value: the one character after ">" is skipped, the rest is the value.
 syn match tovekAssignment /^[ \t]*\.\ze<[^>]*>/ nextgroup=tovekAssignedVariable
@@ -34,9 +34,13 @@ syn match tovekNumber /[0-9]\+/ contained
 syn match tovekCounting /^[ \t]*\.\(inc\|dec\|rese\|ran\)[a-z]*/ nextgroup=tovekCountingRest
 syn match tovekCountingRest /.*/ contained contains=tovekCounter,tovekAmount
 
-" .if score(C,N), .else, .enddo.
-syn match tovekConditional /^[ \t]*\.if\ze / nextgroup=tovekConditionRest
-syn match tovekConditionRest / .*/ contained contains=tovekCounter,tovekAmount
+" .if score(C,N), .else, .enddo: the counter is the character in column 11, whatever it is
+" (one that is no digit is counter 0); a digit after it is not read.
+syn match tovekConditional /^[ \t]*\.if\ze / nextgroup=tovekConditionGap
+syn match tovekConditionGap /.\{,7}/ contained nextgroup=tovekIfCounter
+syn match tovekIfCounter /./ contained nextgroup=tovekNotRead,tovekConditionRest
+syn match tovekNotRead /[0-9]\+/ contained nextgroup=tovekConditionRest
+syn match tovekConditionRest /\D.*/ contained contains=tovekAmount
 syn match tovekConditional /^[ \t]*\.\(else\=\|enddo\=\)/
 
 " .match (C),N  patterns: the patterns from column 13, separated by ".".
@@ -84,8 +88,13 @@ syn match tovekFileName /.*/ contained
 
 " Screen control.
 syn match tovekScreen /^[ \t]*\.scr[^=]*=\=/ nextgroup=tovekFileName
-syn match tovekScreen /^[ \t]*\.\(mod\|mon\)[^=]*=\=/ nextgroup=tovekMode
+" .monitor skips the blanks after "="; .mode reads its word right after it, so anything but a
+" mode's word there is a mistake.
+syn match tovekScreen /^[ \t]*\.mon[^=]*=\=/ nextgroup=tovekMode
+syn match tovekScreen /^[ \t]*\.mod[^=]*=\=/ nextgroup=tovekModeWord,tovekModeMistake
 syn match tovekMode /.*/ contained
+syn match tovekModeWord /\c\(text\|medg\|higr\|supr\).*/ contained
+syn match tovekModeMistake /\c\(text\|medg\|higr\|supr\)\@!.*/ contained
 syn match tovekScreen /^[ \t]*\.\(pos\|fee\)/ nextgroup=tovekScreenRest
 syn match tovekScreenRest /.*/ contained contains=tovekNumber
 
@@ -110,6 +119,10 @@ hi def link tovekFileCommand Statement
 hi def link tovekFileName String
 hi def link tovekScreen Statement
 hi def link tovekMode Constant
+hi def link tovekModeWord Constant
+hi def link tovekModeMistake Error
+hi def link tovekIfCounter Number
+hi def link tovekNotRead Error
 hi def link tovekCounter Number
 hi def link tovekPrintCounter Number
 hi def link tovekAmount Number
