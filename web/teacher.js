@@ -48,6 +48,11 @@ async function poll() {
             const html = await answer.text();
             generation = (answer.headers.get('ETag') ?? '').replaceAll('"', '');
             replaceRows(html);
+        } else if (answer.status === 403) {
+            // The session ended (signed out elsewhere, a new password, a long pause): the
+            // table would only look live.
+            news.textContent = 'You are signed out: reload the page to sign in again.';
+            return;
         }
     } catch {
         // The server is away for a moment: asked again at the next turn.

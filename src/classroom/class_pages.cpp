@@ -11,12 +11,28 @@ std::string sheet_query(const SheetSummary& sheet) {
     return "?pack=" + url_encoded(sheet.pack) + "&sheet=" + url_encoded(sheet.sheet_key);
 }
 
+// A page opened on the server's own computer by its loopback name gives a link that leads
+// every student's device to itself.
+bool link_leads_nowhere_else(const Classroom& classroom, const Request& request) {
+    std::string host = request.header("Host");
+    host = host.substr(0, host.starts_with('[') ? host.find(']') + 1 : host.find(':'));
+    return classroom.public_url.empty() &&
+           (host == "localhost" || host.starts_with("127.") || host == "[::1]");
+}
+
 std::string link_section(const Classroom& classroom, const Request& request,
                          const ClassInfo& known) {
     std::string link = class_link(classroom, request, known);
-    return "<h2 id=\"link\">Class link</h2>\n<p>Code <strong>" + html_escaped(known.code) +
-           "</strong>; the students open <code id=\"class-link\">" + html_escaped(link) +
-           "</code></p>\n<p class=\"qr-box\">" + qr_code_svg(link, "qr") + "</p>\n<p><a href=\"" +
+    std::string section = "<h2 id=\"link\">Class link</h2>\n<p>Code <strong>" +
+                          html_escaped(known.code) +
+                          "</strong>; the students open <code id=\"class-link\">" +
+                          html_escaped(link) + "</code></p>\n";
+    if (link_leads_nowhere_else(classroom, request)) {
+        section += "<p class=\"said\">This link names this computer by its own name for itself: "
+                   "the students' devices cannot open it. Open this page by the server's address "
+                   "on the school's network, or start the server with --public-url.</p>\n";
+    }
+    return section + "<p class=\"qr-box\">" + qr_code_svg(link, "qr") + "</p>\n<p><a href=\"" +
            class_page_address(known, "/qr") + "\">Show the QR code large</a></p>\n";
 }
 

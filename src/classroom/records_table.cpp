@@ -23,13 +23,23 @@ constexpr std::array<SortColumn, 4> sort_columns = {{
 }};
 constexpr const char* default_sort = "received";
 
+// Names sort as a person looks them up: "ann" beside "Ann", not after "Zoe".
+std::string without_letter_case(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
 // What a record is sorted by in a column; ties keep the order received.
 std::string sort_key(const ShownRecord& record, std::string_view column) {
     if (column == "student") {
-        return record.student;
+        return without_letter_case(record.student);
     }
     if (column == "lesson") {
-        return record.stored.lesson;
+        return without_letter_case(record.stored.lesson);
     }
     const std::string& date = record.read.date;
     if (column == "date" && date.size() == 10) { // MM-DD-YYYY as YYYYMMDD, then the time on

@@ -52,7 +52,8 @@ void sign_in_page(Classroom& classroom, const Request& request, Response& respon
     std::string form_value = random_token();
     response.set_header("Set-Cookie", cookie_header(client_of(request, classroom), sign_in_cookie,
                                                     form_value, false));
-    std::string body = said.empty() ? "" : "<p class=\"said\">" + html_escaped(said) + "</p>\n";
+    std::string body =
+        said.empty() ? "" : "<p class=\"said\" role=\"alert\">" + html_escaped(said) + "</p>\n";
     body += "<form method=\"post\" action=\"/teacher/sign-in\">\n" + hidden_token(form_value) +
             "<p><label for=\"name\">Name</label> <input id=\"name\" name=\"name\" "
             "autocomplete=\"username\" required></p>\n"

@@ -578,11 +578,11 @@ class ClassPages(ServerCase):
         self.assertNotIn(b"Room 9D", classes)
 
     def test_the_table_holds_the_records_filtered_and_sorted(self):
-        self.post_students([b"Bea", b"Ann", b"Cy"], ["next.TVK", "intro.tvk", "intro.tvk"])
+        self.post_students([b"bea", b"Ann", b"Cy"], ["next.TVK", "intro.tvk", "intro.tvk"])
         status, _, body = self.get(self.page)
         self.assertEqual(status, 200)
         rows = cells_of_rows(body)
-        self.assertEqual([cells[0] for _, cells in rows], ["Bea", "Ann", "Cy"])  # as received
+        self.assertEqual([cells[0] for _, cells in rows], ["bea", "Ann", "Cy"])  # as received
         counters = ["0"] * 10
         counters[3] = "12"
         self.assertEqual(rows[1][1][:7] + rows[1][1][8:18],
@@ -597,11 +597,11 @@ class ClassPages(ServerCase):
         cases = [
             ("?lesson=intro.tvk", ["Ann", "Cy"], "Received"),
             ("?student=Cy", ["Cy"], "Received"),
-            ("?sort=student", ["Ann", "Bea", "Cy"], "Student"),
-            ("?sort=student&order=desc", ["Cy", "Bea", "Ann"], "Student"),
+            ("?sort=student", ["Ann", "bea", "Cy"], "Student"),
+            ("?sort=student&order=desc", ["Cy", "bea", "Ann"], "Student"),
             ("?sort=lesson&lesson=intro.tvk&order=desc", ["Ann", "Cy"][::-1], "Lesson"),
-            ("?sort=received&order=desc", ["Cy", "Ann", "Bea"], "Received"),
-            ("?sort=nothing", ["Bea", "Ann", "Cy"], "Received"),
+            ("?sort=received&order=desc", ["Cy", "Ann", "bea"], "Received"),
+            ("?sort=nothing", ["bea", "Ann", "Cy"], "Received"),
         ]
         for query, names, sorted_by in cases:
             with self.subTest(query):
@@ -746,6 +746,14 @@ class ClassPages(ServerCase):
                 self.assertIn(b'<path fill="#000" d="M4 4h7v1h-7z', svg.group(2))  # a finder
                 self.assertIn(f"http://127.0.0.1:{server.port}/c/{self.code_6b}".encode(), body)
         self.assertIn(f'href="{self.page}/qr"'.encode(), self.get(self.page)[2])
+        # A loopback name leads each student's device to itself: said beside the link.
+        warning = b"the students' devices cannot open it"
+        for host, warned in [(f"localhost:{server.port}", True), ("[::1]", True),
+                             (f"127.0.0.1:{server.port}", True), ("school.example:8080", False)]:
+            with self.subTest(host):
+                body = self.get(self.page, headers={"Host": host})[2]
+                self.assertEqual(warning in body, warned)
+                self.assertIn(f"http://{host}/c/{self.code_6b}".encode(), body)
 
 
 class Limits(ServerCase):
