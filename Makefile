@@ -85,7 +85,8 @@ install: build
 uninstall:
 	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/installed_files.txt -P packaging/uninstall.cmake
 
-package: build
+# The package carries the page, which its classroom server serves to the students.
+package: build web
 	cd $(BUILD) && cpack -G DEB
 
 # make web: the page in build-web/, a folder that works wherever it is copied. The interpreter is
