@@ -1063,6 +1063,60 @@ class Stopping(ServerCase):
             self.assertLessEqual(len(exported) - len(expected), len(records[0]))
 
 
+class DiskFull(ServerCase):
+    """The database on a small filesystem of its own, filled up while records come."""
+
+    def setUp(self):
+        super().setUp()
+        small = os.path.join(self.folder.name, "small")
+        os.makedirs(small)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", small],
+                                 capture_output=True, text=True)
+        if mounted.returncode != 0:
+            if "permission denied" in mounted.stderr.lower() or os.geteuid() != 0:
+                self.skipTest(f"no tmpfs may be mounted here: {mounted.stderr.strip()}")
+            self.fail(f"mount: {mounted.stderr}")
+        self.addCleanup(subprocess.run, ["umount", "-l", small], check=True)
+        for name in os.listdir(self.data):
+            with open(os.path.join(self.data, name), "rb") as source, \
+                    open(os.path.join(small, name), "wb") as copy:
+                copy.write(source.read())
+        self.data = small
+        self.filler = os.path.join(small, "filler")
+        with open(self.filler, "wb") as filler:
+            filler.write(b"\0" * 384 * 1024)
+
+    def test_a_full_disk_is_a_503_until_there_is_room_and_nothing_is_half_written(self):
+        server = self.start()
+        _, records = native_records(self.folder.name, [b"Ann", b"Bea"])
+        stored = []
+
+        def post(n):
+            record_id = f"full-disk-record-{n:06}-" + "x" * 40
+            status = self.post(records[n % 2], record_id, sheet="FULL.TXT")
+            self.assertIn(status, (201, 503), n)
+            if status == 201:
+                stored.append(records[n % 2])
+            return status
+
+        # Until the disk is full for good: a small record may still fit where a larger did not.
+        n, refused_in_a_row = 0, 0
+        while refused_in_a_row < 10:
+            refused_in_a_row = refused_in_a_row + 1 if post(n) == 503 else 0
+            n += 1
+            self.assertLess(n, 2500, "the disk never filled")
+        self.assertGreater(len(stored), 10)
+        self.assertEqual(server.request("GET", "/healthz")[0], 503)
+
+        os.remove(self.filler)
+        self.assertEqual(server.request("GET", "/healthz")[0::2], (200, b"ok\n"))
+        for n in range(n + 1, n + 6):
+            self.assertEqual(post(n), 201)
+        self.assertEqual(server.stop(), 0)
+        with open(os.path.join(self.export(), self.code_6b, "algebra", "FULL.TXT"), "rb") as file:
+            self.assertEqual(file.read(), b"".join(stored))
+
+
 def main():
     global TOVEK
     TOVEK = os.path.abspath(sys.argv[1])
