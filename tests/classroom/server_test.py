@@ -1063,6 +1063,59 @@ class Stopping(ServerCase):
             self.assertLessEqual(len(exported) - len(expected), len(records[0]))
 
 
+class RequestLog(ServerCase):
+    QUOTED = r'"((?:[^"\\]|\\x[0-9A-F]{2})*)"'
+    LINE = re.compile(r'^(\S+) - - \[(\d\d/[A-Z][a-z]{2}/\d{4}:\d\d:\d\d:\d\d \+0000)\] '
+                      + QUOTED + r' (\d{3}) (\d+|-) "-" ' + QUOTED + r'\n$')
+
+    def test_each_answer_is_one_line_of_the_combined_format_without_secrets(self):
+        server = self.start("--behind-proxy=127.0.0.1")
+        browser = {"User-Agent": 'Pupil "Browser"/1.0', "X-Forwarded-For": "198.51.100.7"}
+        expected = []
+
+        def request(method, path, body=None, **headers):
+            status, answer_headers, answer = server.request(method, path, body,
+                                                            dict(browser, **headers))
+            expected.append(("198.51.100.7", f"{method} {path} HTTP/1.1", str(status),
+                             str(len(answer)) if answer else "-", r"Pupil \x22Browser\x22/1.0"))
+            return status, answer_headers, answer
+
+        self.assertEqual(request("GET", "/healthz")[0], 200)
+        self.assertEqual(request("HEAD", "/healthz")[0], 200)
+        self.assertEqual(request("GET", f"/c/{self.code_6b}?pack=algebra")[0], 200)
+        self.assertEqual(request("GET", "/no/such/page")[0], 404)
+        status, headers, body = request("GET", "/teacher/")
+        form_cookie = headers["Set-Cookie"].split(";")[0]
+        token = re.search(rb'name="form_token" value="([^"]+)"', body).group(1).decode()
+        form = urllib.parse.urlencode({"name": "ann", "password": PASSWORD, "form_token": token})
+        status, headers, _ = request(
+            "POST", "/teacher/sign-in", body=form, Cookie=form_cookie,
+            **{"Content-Type": "application/x-www-form-urlencoded"})
+        self.assertEqual(status, 303)
+        session = headers["Set-Cookie"].split(";")[0]
+        self.assertEqual(request("GET", "/teacher/", Cookie=session)[0], 200)
+        record = json.dumps({"id": "logged-record-0001", "pack": "algebra", "sheet": "S.TXT",
+                             "record": base64.b64encode(self.one_record()).decode()})
+        self.assertEqual(request("POST", f"/api/v1/classes/{self.code_6b}/records", body=record,
+                                 **{"Content-Type": "application/json"})[0], 201)
+        # Refused before its headers were read: only the connection's address is known.
+        lines = b"".join(b"X-Filler-%03d: %s\r\n" % (n, b"f" * 80) for n in range(400))
+        answer = server.raw(b"GET /healthz HTTP/1.1\r\n" + lines + b"\r\n")
+        self.assertTrue(answer.startswith(b"HTTP/1.1 431"), answer[:100])
+        size = re.search(rb"Content-Length: (\d+)", answer).group(1).decode()
+        expected.append(("127.0.0.1", "-", "431", size, "-"))
+        self.assertEqual(server.stop(), 0)
+
+        logged = [found.groups() for line in server.said if (found := self.LINE.match(line))]
+        got = [(address, line, status, size, agent)
+               for address, _, line, status, size, agent in logged]
+        self.assertEqual(got, expected, "".join(server.said))
+        said = "".join(server.said)
+        for secret in [PASSWORD, urllib.parse.quote_plus(PASSWORD), token,
+                       form_cookie.split("=", 1)[1], session.split("=", 1)[1]]:
+            self.assertNotIn(secret, said)
+
+
 class DiskFull(ServerCase):
     """The database on a small filesystem of its own, filled up while records come."""
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "classroom/http_messages.hpp"
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovek::classroom {
+
+// What a request's line in the log says of it, taken once its headers are read: who sent it
+// (the address its limits count), its request line and the browser's name; "-" for what was
+// never read.
+struct LoggedRequest {
+    std::string address;
+    std::string request_line = "-";
+    std::string user_agent = "-";
+};
+
+// One line on standard error for each answer, in the Combined Log Format that log readers
+// know. Cookies and bodies, where sessions, passwords and form tokens travel, are never in it;
+// the request line's query holds only packs, lessons and a table's filters, and is kept.
+class AccessLog {
+  public:
+    explicit AccessLog(std::vector<std::string> proxies) : proxies_(std::move(proxies)) {}
+
+    LoggedRequest logged(const Request& request, std::string_view target, unsigned version) const;
+    // Written whole, by one write, so that no other output cuts into it.
+    void write(const LoggedRequest& request, int status, std::uint64_t body_bytes) const;
+
+  private:
+    std::vector<std::string> proxies_;
+};
+
+std::string access_log_line(const LoggedRequest& request, int status, std::uint64_t body_bytes,
+                            std::time_t when);
+
+} // namespace tovek::classroom
