@@ -12,10 +12,10 @@
 # server with its tools (Xvfb, xdotool, ImageMagick, xwininfo, Xlib) for the window tests, the
 # desktop tools that check the desktop entry, lintian, groff and man for the package and its
 # pages, Vim and Node.js for the editors' colouring, Chromium (and a font for the page's words)
-# for the page's tests, systemd's systemd-analyze for the classroom server's unit; fuzz: build's, and clang with the runtime that libFuzzer and the
-# sanitizers link against; web: build's (a native tool writes the glyph table from the console
-# fonts), and emscripten with binaryen, Node.js with acorn, which emcc optimises with, and npm
-# for the page's zip library.
+# for the page's tests, systemd (its systemd-analyze) for the classroom server's unit; fuzz:
+# build's, and clang with the runtime that libFuzzer and the sanitizers link against; web:
+# build's (a native tool writes the glyph table from the console fonts), and emscripten with
+# binaryen, Node.js with acorn, which emcc optimises with, and npm for the page's zip library.
 set -eu
 build=(g++ cmake make pkg-config libcli11-dev zlib1g-dev libpng-dev libstb-dev libncurses-dev
     libsdl2-dev console-setup-linux pandoc dpkg-dev file libboost-dev nlohmann-json3-dev

@@ -2,6 +2,7 @@
 
 #include "classroom/http_replies.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -30,6 +31,36 @@ std::string logged_field(std::string_view text) {
     return field.empty() ? "-" : field;
 }
 
+// The teachers' forms send these in their bodies; a request made by hand may put them in its
+// query, where the server reads them too, so their values never reach the log.
+constexpr std::array<std::string_view, 2> secret_fields{"password", "form_token"};
+
+// The target with the value of each secret field of its query as "-".
+std::string without_secrets(std::string_view target) {
+    std::size_t question = target.find('?');
+    if (question == std::string_view::npos) {
+        return std::string(target);
+    }
+    std::string kept(target.substr(0, question));
+    char separator = '?';
+    std::string_view query = target.substr(question + 1);
+    for (;;) {
+        std::size_t amp = query.find('&');
+        std::string_view field = query.substr(0, amp);
+        std::size_t equals = std::min(field.find('='), field.size());
+        std::string name = percent_decoded(field.substr(0, equals), true);
+        bool secret =
+            std::find(secret_fields.begin(), secret_fields.end(), name) != secret_fields.end();
+        kept += separator;
+        kept += secret ? std::string(field.substr(0, equals)) + "=-" : std::string(field);
+        separator = '&';
+        if (amp == std::string_view::npos) {
+            return kept;
+        }
+        query.remove_prefix(amp + 1);
+    }
+}
+
 // In English whatever the locale, as log readers expect.
 std::string log_time(std::time_t when) {
     static constexpr std::array<const char*, 12> months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -49,7 +80,7 @@ LoggedRequest AccessLog::logged(const Request& request, std::string_view target,
     std::string http = "HTTP/" + std::to_string(version / 10) + "." + std::to_string(version % 10);
     std::string user_agent = request.header("User-Agent");
     return {client_of(request, proxies_).address,
-            logged_field(request.method + " " + std::string(target) + " " + http),
+            logged_field(request.method + " " + without_secrets(target) + " " + http),
             logged_field(user_agent)};
 }
 

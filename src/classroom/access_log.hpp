@@ -21,7 +21,8 @@ struct LoggedRequest {
 
 // One line on standard error for each answer, in the Combined Log Format that log readers
 // know. Cookies and bodies, where sessions, passwords and form tokens travel, are never in it;
-// the request line's query holds only packs, lessons and a table's filters, and is kept.
+// a query, which holds packs, lessons, sheets and a table's filters, is kept but for the value
+// of a secret field put there by hand.
 class AccessLog {
   public:
     explicit AccessLog(std::vector<std::string> proxies) : proxies_(std::move(proxies)) {}

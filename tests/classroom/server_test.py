@@ -1073,11 +1073,12 @@ class RequestLog(ServerCase):
         browser = {"User-Agent": 'Pupil "Browser"/1.0', "X-Forwarded-For": "198.51.100.7"}
         expected = []
 
-        def request(method, path, body=None, **headers):
+        def request(method, path, body=None, logged_path=None, **headers):
             status, answer_headers, answer = server.request(method, path, body,
                                                             dict(browser, **headers))
-            expected.append(("198.51.100.7", f"{method} {path} HTTP/1.1", str(status),
-                             str(len(answer)) if answer else "-", r"Pupil \x22Browser\x22/1.0"))
+            expected.append(("198.51.100.7", f"{method} {logged_path or path} HTTP/1.1",
+                             str(status), str(len(answer)) if answer else "-",
+                             r"Pupil \x22Browser\x22/1.0"))
             return status, answer_headers, answer
 
         self.assertEqual(request("GET", "/healthz")[0], 200)
@@ -1094,6 +1095,11 @@ class RequestLog(ServerCase):
         self.assertEqual(status, 303)
         session = headers["Set-Cookie"].split(";")[0]
         self.assertEqual(request("GET", "/teacher/", Cookie=session)[0], 200)
+        # Secrets put in a query by hand, where a browser's form never puts them.
+        query = f"name=ann&password={urllib.parse.quote_plus(PASSWORD)}&form_token={token}&x="
+        self.assertEqual(request("POST", f"/teacher/sign-in?{query}", body="", Cookie=form_cookie,
+                                 logged_path="/teacher/sign-in?name=ann&password=-&form_token=-&x=",
+                                 **{"Content-Type": "application/x-www-form-urlencoded"})[0], 303)
         record = json.dumps({"id": "logged-record-0001", "pack": "algebra", "sheet": "S.TXT",
                              "record": base64.b64encode(self.one_record()).decode()})
         self.assertEqual(request("POST", f"/api/v1/classes/{self.code_6b}/records", body=record,

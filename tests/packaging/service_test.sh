@@ -53,7 +53,8 @@ exec_start=$(awk '/^ExecStart=/ { line = substr($0, 11)
     while (line ~ /\\$/) { sub(/\\$/, "", line); getline more; line = line more }
     print line }' "$unit")
 exec_start=${exec_start/#\/usr\/bin\/tovek /$stage/usr/bin/tovek }
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
 mkdir -p "$work/lessons/algebra"
 printf 'Hello\r\n' > "$work/lessons/algebra/intro.tvk"
 sed -e "s|^LISTEN=.*|LISTEN=127.0.0.1:$port|" -e "s|^LESSONS=.*|LESSONS=$work/lessons|" \
@@ -81,7 +82,8 @@ server=$!
 health=""
 for _ in $(seq 100); do
     health=$(python3 -c "import urllib.request
-print(urllib.request.urlopen('http://127.0.0.1:$port/healthz', timeout=2).read().decode())" 2> /dev/null) && break
+print(urllib.request.urlopen('http://127.0.0.1:$port/healthz', timeout=2).read().decode())" \
+        2> /dev/null) && break
     sleep 0.1
 done
 [ "$health" = ok ] || echo "--- /healthz did not answer ok: '$health'"
@@ -92,7 +94,8 @@ stat -c '%u %a %n' /var/lib/tovek-classroom/*
 cat "$defaults.err"
 RUN
 grep -q "^--- " "$work/run.log" && failed=1
-grep -qx "status 0" "$work/run.log" || { echo "--- SIGTERM did not end the server with status 0"; failed=1; }
+grep -qx "status 0" "$work/run.log" ||
+    { echo "--- SIGTERM did not end the server with status 0"; failed=1; }
 grep -q "^$uid 600 /var/lib/tovek-classroom/classroom.sqlite3$" "$work/run.log" ||
     { echo "--- the database is not the service user's alone"; failed=1; }
 [ $failed = 0 ] || cat "$work/run.log"
