@@ -8,6 +8,8 @@
 # make are made by hand, /var/lib in a mount namespace of the test's own.
 #   service_test.sh BUILD_DIR
 set -u
+# A mount namespace and another user's ID are root's to make (CI runs as root).
+[ "$(id -u)" = 0 ] || { echo "skipped: not root"; exit 77; }
 build=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
