@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make install's tree, into a temporary DESTDIR: every file in its place (the classroom
-# service naming the installed program, its settings kept by a second install), the installed binary
-# runs the tour headless from a copy of the installed examples and prints the project's
+# service naming the installed program, its settings kept by a second install), the installed
+# binary runs the tour headless from a copy of the installed examples and prints the project's
 # version, it finds its modules (pictures, terminal, window) in ../lib/tovek, and the uninstall
 # step (make uninstall's, with the same DESTDIR) leaves nothing.
 #   install_test.sh BUILD_DIR VERSION
