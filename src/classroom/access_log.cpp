@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace tovek::classroom {
@@ -73,6 +74,14 @@ std::string log_time(std::time_t when) {
                   utc.tm_min, utc.tm_sec);
     return text.data();
 }
+
+// address - - [time] "request line" status bytes "referrer" "browser"
+std::string access_log_line(const LoggedRequest& request, int status, std::uint64_t body_bytes,
+                            std::time_t when) {
+    return request.address + " - - [" + log_time(when) + "] \"" + request.request_line + "\" " +
+           std::to_string(status) + " " + (body_bytes == 0 ? "-" : std::to_string(body_bytes)) +
+           " \"-\" \"" + request.user_agent + "\"\n";
+}
 } // namespace
 
 LoggedRequest AccessLog::logged(const Request& request, std::string_view target,
@@ -88,13 +97,6 @@ void AccessLog::write(const LoggedRequest& request, int status, std::uint64_t bo
     std::string line = access_log_line(request, status, body_bytes, std::time(nullptr));
     while (::write(STDERR_FILENO, line.data(), line.size()) < 0 && errno == EINTR) {
     }
-}
-
-std::string access_log_line(const LoggedRequest& request, int status, std::uint64_t body_bytes,
-                            std::time_t when) {
-    return request.address + " - - [" + log_time(when) + "] \"" + request.request_line + "\" " +
-           std::to_string(status) + " " + (body_bytes == 0 ? "-" : std::to_string(body_bytes)) +
-           " \"-\" \"" + request.user_agent + "\"\n";
 }
 
 } // namespace tovek::classroom

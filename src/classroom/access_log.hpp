@@ -3,7 +3,6 @@
 #include "classroom/http_messages.hpp"
 
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +33,5 @@ class AccessLog {
   private:
     std::vector<std::string> proxies_;
 };
-
-std::string access_log_line(const LoggedRequest& request, int status, std::uint64_t body_bytes,
-                            std::time_t when);
 
 } // namespace tovek::classroom

@@ -17,7 +17,7 @@ namespace {
 
 // A connection waits this long for another's write before the database counts as not answering.
 constexpr int busy_wait_ms = 5000;
-// The largest record, its row's pages and the log's copies of them, twice over.
+// The largest record, its row's pages and the write-ahead log's copies of them, twice over.
 constexpr std::uintmax_t room_for_a_record = 256 * 1024;
 
 int64_t schema_version(SqliteDatabase& database) {
