@@ -70,6 +70,21 @@ install(FILES ${CMAKE_SOURCE_DIR}/examples/tour.tvk ${CMAKE_SOURCE_DIR}/examples
               ${CMAKE_SOURCE_DIR}/examples/tour-notes.txt ${CMAKE_SOURCE_DIR}/examples/tour.scr
         DESTINATION ${TOVEK_DOC_DIR}/examples)
 
+# The classroom server's service, naming the program where this install puts it (make install's
+# prefix, or /usr in the package), and its settings in /etc/default, which an install never
+# overwrites once an administrator has them (in the package, a conffile).
+install(CODE "set(TOVEK_SERVICE_IN ${TOVEK_PACKAGING}/tovek-classroom.service.in)
+              set(TOVEK_SERVICE ${CMAKE_BINARY_DIR}/packaging/tovek-classroom.service)
+              set(TOVEK_DEFAULTS ${TOVEK_PACKAGING}/tovek-classroom.default)")
+install(CODE [[
+    set(TOVEK_BIN_DIR ${CMAKE_INSTALL_PREFIX}/bin)
+    configure_file(${TOVEK_SERVICE_IN} ${TOVEK_SERVICE} @ONLY)
+    file(INSTALL ${TOVEK_SERVICE} DESTINATION ${CMAKE_INSTALL_PREFIX}/lib/systemd/system)
+    if(NOT EXISTS "$ENV{DESTDIR}/etc/default/tovek-classroom")
+        file(INSTALL ${TOVEK_DEFAULTS} DESTINATION /etc/default RENAME tovek-classroom)
+    endif()
+]])
+
 # The package's copyright and changelog, in Debian's places and forms (also in make install's
 # tree, where they do no harm). The changelog's entry carries the project's version.
 string(TIMESTAMP TOVEK_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
@@ -125,4 +140,5 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS console-setup-linux)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${TOVEK_PACKAGING}/conffiles)
 include(CPack)

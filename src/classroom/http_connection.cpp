@@ -1,6 +1,7 @@
 #include "classroom/http_connection.hpp"
 
 #include "classroom/http_replies.hpp"
+#include "classroom/network_addresses.hpp"
 
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
@@ -52,6 +53,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     Connection(tcp::socket socket, Connections& all) : stream_(std::move(socket)), all_(all) {
         beast::error_code gone;
         peer_ = stream_.socket().remote_endpoint(gone).address().to_string();
+        peer_address_ = normalised_address(peer_).value_or(peer_);
     }
     ~Connection() {
         asio::post(stream_.get_executor(), [&all = all_] { all.ended(); });
@@ -71,6 +73,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
             return close();
         }
         parser_.emplace();
+        logged_ = LoggedRequest{peer_address_};
         version_ = 11;
         head_ = false;
         parser_->header_limit(largest_header);
@@ -126,6 +129,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
                                           std::string(field.value()));
         }
         request_.remote_addr = peer_;
+        logged_ = all_.log_.logged(request_, target, header.version());
         version_ = header.version();
         head_ = header.method() == http::verb::head;
         keep_ = header.keep_alive();
@@ -230,6 +234,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
             message->content_length(file_left_);
             file_ = std::move(response.file);
         }
+        all_.log_.write(logged_, response.status,
+                        head_ ? 0 : (file_ ? file_left_ : message->body().size()));
         auto serializer = std::make_shared<http::response_serializer<http::string_body>>(*message);
         serializer->split(head_);
         write_some(std::move(message), std::move(serializer));
@@ -304,6 +310,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     beast::tcp_stream stream_;
     Connections& all_;
     std::string peer_;
+    std::string peer_address_;
+    LoggedRequest logged_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     Request request_;
@@ -320,9 +328,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     std::vector<char> piece_;
 };
 
-Connections::Connections(const Routes& routes, asio::thread_pool& workers,
+Connections::Connections(const Routes& routes, const AccessLog& log, asio::thread_pool& workers,
                          std::function<void()> closed)
-    : routes_(routes), workers_(workers), closed_(std::move(closed)) {}
+    : routes_(routes), log_(log), workers_(workers), closed_(std::move(closed)) {}
 
 void Connections::add(tcp::socket socket) {
     ++open_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classroom/access_log.hpp"
 #include "classroom/http_routes.hpp"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -16,11 +17,12 @@ class Connection;
 
 // The open connections of one server, kept on its one I/O thread. Each reads its requests
 // within fixed bounds (headers, body, time), has the workers answer them (a handler may wait
-// on the database), and writes the answers back, a file in pieces as the client takes them.
+// on the database), and writes the answers back, a file in pieces as the client takes them;
+// each answer, a refusal too, is a line in the log.
 class Connections {
   public:
     // `closed` is called on the I/O thread each time a connection has ended.
-    Connections(const Routes& routes, boost::asio::thread_pool& workers,
+    Connections(const Routes& routes, const AccessLog& log, boost::asio::thread_pool& workers,
                 std::function<void()> closed);
     // Serves a connection just accepted.
     void add(boost::asio::ip::tcp::socket socket);
@@ -33,6 +35,7 @@ class Connections {
     void ended();
 
     const Routes& routes_;
+    const AccessLog& log_;
     boost::asio::thread_pool& workers_;
     std::function<void()> closed_;
     std::vector<std::weak_ptr<Connection>> connections_;

@@ -38,8 +38,11 @@ std::string last_entry(const Request& request, const char* header) {
 } // namespace
 
 Client client_of(const Request& request, const Classroom& classroom) {
+    return client_of(request, classroom.proxies);
+}
+
+Client client_of(const Request& request, const std::vector<std::string>& proxies) {
     Client client{normalised_address(request.remote_addr).value_or(request.remote_addr), false};
-    const std::vector<std::string>& proxies = classroom.proxies;
     if (std::find(proxies.begin(), proxies.end(), client.address) == proxies.end()) {
         return client;
     }

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovek::classroom {
 
@@ -16,6 +17,8 @@ struct Client {
     bool https = false;
 };
 Client client_of(const Request& request, const Classroom& classroom);
+// As above, with the addresses of the proxies that are believed.
+Client client_of(const Request& request, const std::vector<std::string>& proxies);
 
 Seconds now_seconds();
 

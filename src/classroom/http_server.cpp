@@ -83,7 +83,8 @@ int run_http_server(const ServeOptions& options, Store& store, SheetReading shee
     add_sheet_download_routes(routes, classroom);
     add_delete_routes(routes, classroom);
     add_page_routes(routes, classroom);
-    HttpService service(routes, address, options.listen);
+    AccessLog log(classroom.proxies);
+    HttpService service(routes, log, address, options.listen);
     if (classroom.web.empty()) {
         std::cerr << "tovek: warning: the page is not installed (make web; or TOVEK_WEB_DIR): "
                      "class links cannot run lessons\n";

@@ -23,7 +23,8 @@ constexpr std::size_t workers = 32;
 } // namespace
 
 struct HttpService::Inside {
-    explicit Inside(const Routes& routes) : connections(routes, pool, [this] { closed(); }) {}
+    Inside(const Routes& routes, const AccessLog& log)
+        : connections(routes, log, pool, [this] { closed(); }) {}
 
     void accept() {
         if (stopping) {
@@ -83,9 +84,9 @@ struct HttpService::Inside {
     bool stopping = false;
 };
 
-HttpService::HttpService(const Routes& routes, const ListenAddress& address,
+HttpService::HttpService(const Routes& routes, const AccessLog& log, const ListenAddress& address,
                          const std::string& listen)
-    : inside_(std::make_unique<Inside>(routes)) {
+    : inside_(std::make_unique<Inside>(routes, log)) {
     boost::system::error_code failed;
     tcp::resolver resolver(inside_->io);
     auto found = resolver.resolve(address.host, std::to_string(address.port),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classroom/access_log.hpp"
 #include "classroom/http_routes.hpp"
 #include "classroom/network_addresses.hpp"
 
@@ -15,7 +16,8 @@ class HttpService {
   public:
     // Listens on that address (any free port when its port is 0); a ServeFailure that names
     // `listen` when it cannot.
-    HttpService(const Routes& routes, const ListenAddress& address, const std::string& listen);
+    HttpService(const Routes& routes, const AccessLog& log, const ListenAddress& address,
+                const std::string& listen);
     ~HttpService();
     int port() const;
     // Serves until stop(); returns once the requests under way are answered.

@@ -17,6 +17,8 @@ namespace {
 
 // A connection waits this long for another's write before the database counts as not answering.
 constexpr int busy_wait_ms = 5000;
+// The largest record, its row's pages and the write-ahead log's copies of them, twice over.
+constexpr std::uintmax_t room_for_a_record = 256 * 1024;
 
 int64_t schema_version(SqliteDatabase& database) {
     SqliteStatement version(database, "PRAGMA user_version");
@@ -80,7 +82,8 @@ struct MigratedDatabase : SqliteDatabase {
 
 class SqliteStore final : public Store {
   public:
-    explicit SqliteStore(const std::filesystem::path& file) : database_(file) {}
+    explicit SqliteStore(const std::filesystem::path& file)
+        : folder_(file.parent_path()), database_(file) {}
 
     bool add_teacher(const std::string& name, const std::string& password_hash) override {
         std::lock_guard lock(mutex_);
@@ -311,14 +314,20 @@ class SqliteStore final : public Store {
         return !limit_events_.step() || limit_events_.integer(0) < limit.limit;
     }
 
-    // Posts need a write, so a database that reads but cannot begin one is not answering.
-    // Asked briefly, and the write is never made.
+    // Posts need a write, so a database that reads but cannot write is not answering: one that
+    // another holds locked, that fails to write, or whose disk has no room for another record.
+    // Asked briefly; the probe's row is written and taken away again in one commit.
     void check_answering() override {
         std::lock_guard lock(mutex_);
+        std::error_code failed;
+        if (std::filesystem::space(folder_, failed).available < room_for_a_record || failed) {
+            throw StoreUnavailable("no room on the disk of " + folder_.string());
+        }
         BriefWait brief(database_);
         SqliteTransaction probe(database_);
-        Reading reading(answering_);
-        answering_.step();
+        write_probe_.run();
+        forget_probe_.run();
+        probe.commit();
     }
 
     void tidy(Seconds now, Seconds idle) override {
@@ -400,6 +409,7 @@ class SqliteStore final : public Store {
         return count_event_.integer(0) <= limit.limit;
     }
 
+    std::filesystem::path folder_;
     std::mutex mutex_;
     MigratedDatabase database_;
     SqliteStatement insert_teacher_{
@@ -490,7 +500,10 @@ class SqliteStore final : public Store {
         "UPDATE limits SET events = events - 1 WHERE key = ? AND window_start > ? AND events > 0"};
     SqliteStatement limit_events_{database_,
                                   "SELECT events FROM limits WHERE key = ? AND window_start > ?"};
-    SqliteStatement answering_{database_, "SELECT count(*) FROM sqlite_schema"};
+    SqliteStatement write_probe_{
+        database_,
+        "INSERT OR REPLACE INTO limits (key, window_start, events) VALUES ('probe', 0, 0)"};
+    SqliteStatement forget_probe_{database_, "DELETE FROM limits WHERE key = 'probe'"};
     SqliteStatement forget_sessions_{database_, "DELETE FROM sessions WHERE last_seen < ?"};
     SqliteStatement forget_limits_{database_, "DELETE FROM limits WHERE window_start < ?"};
 };

@@ -1071,6 +1071,119 @@ class Stopping(ServerCase):
             self.assertLessEqual(len(exported) - len(expected), len(records[0]))
 
 
+class RequestLog(ServerCase):
+    QUOTED = r'"((?:[^"\\]|\\x[0-9A-F]{2})*)"'
+    LINE = re.compile(r'^(\S+) - - \[(\d\d/[A-Z][a-z]{2}/\d{4}:\d\d:\d\d:\d\d \+0000)\] '
+                      + QUOTED + r' (\d{3}) (\d+|-) "-" ' + QUOTED + r'\n$')
+
+    def test_each_answer_is_one_line_of_the_combined_format_without_secrets(self):
+        server = self.start("--behind-proxy=127.0.0.1")
+        browser = {"User-Agent": 'Pupil "Browser"/1.0', "X-Forwarded-For": "198.51.100.7"}
+        expected = []
+
+        def request(method, path, body=None, logged_path=None, **headers):
+            status, answer_headers, answer = server.request(method, path, body,
+                                                            dict(browser, **headers))
+            expected.append(("198.51.100.7", f"{method} {logged_path or path} HTTP/1.1",
+                             str(status), str(len(answer)) if answer else "-",
+                             r"Pupil \x22Browser\x22/1.0"))
+            return status, answer_headers, answer
+
+        self.assertEqual(request("GET", "/healthz")[0], 200)
+        self.assertEqual(request("HEAD", "/healthz")[0], 200)
+        self.assertEqual(request("GET", f"/c/{self.code_6b}?pack=algebra")[0], 200)
+        self.assertEqual(request("GET", "/no/such/page")[0], 404)
+        status, headers, body = request("GET", "/teacher/")
+        form_cookie = headers["Set-Cookie"].split(";")[0]
+        token = re.search(rb'name="form_token" value="([^"]+)"', body).group(1).decode()
+        form = urllib.parse.urlencode({"name": "ann", "password": PASSWORD, "form_token": token})
+        status, headers, _ = request(
+            "POST", "/teacher/sign-in", body=form, Cookie=form_cookie,
+            **{"Content-Type": "application/x-www-form-urlencoded"})
+        self.assertEqual(status, 303)
+        session = headers["Set-Cookie"].split(";")[0]
+        self.assertEqual(request("GET", "/teacher/", Cookie=session)[0], 200)
+        # Secrets put in a query by hand, where a browser's form never puts them.
+        query = f"name=ann&password={urllib.parse.quote_plus(PASSWORD)}&form_token={token}&x="
+        self.assertEqual(request("POST", f"/teacher/sign-in?{query}", body="", Cookie=form_cookie,
+                                 logged_path="/teacher/sign-in?name=ann&password=-&form_token=-&x=",
+                                 **{"Content-Type": "application/x-www-form-urlencoded"})[0], 303)
+        record = json.dumps({"id": "logged-record-0001", "pack": "algebra", "sheet": "S.TXT",
+                             "record": base64.b64encode(self.one_record()).decode()})
+        self.assertEqual(request("POST", f"/api/v1/classes/{self.code_6b}/records", body=record,
+                                 **{"Content-Type": "application/json"})[0], 201)
+        # Refused before its headers were read: only the connection's address is known.
+        lines = b"".join(b"X-Filler-%03d: %s\r\n" % (n, b"f" * 80) for n in range(400))
+        answer = server.raw(b"GET /healthz HTTP/1.1\r\n" + lines + b"\r\n")
+        self.assertTrue(answer.startswith(b"HTTP/1.1 431"), answer[:100])
+        size = re.search(rb"Content-Length: (\d+)", answer).group(1).decode()
+        expected.append(("127.0.0.1", "-", "431", size, "-"))
+        self.assertEqual(server.stop(), 0)
+
+        logged = [found.groups() for line in server.said if (found := self.LINE.match(line))]
+        got = [(address, line, status, size, agent)
+               for address, _, line, status, size, agent in logged]
+        self.assertEqual(got, expected, "".join(server.said))
+        said = "".join(server.said)
+        for secret in [PASSWORD, urllib.parse.quote_plus(PASSWORD), token,
+                       form_cookie.split("=", 1)[1], session.split("=", 1)[1]]:
+            self.assertNotIn(secret, said)
+
+
+class DiskFull(ServerCase):
+    """The database on a small filesystem of its own, filled up while records come."""
+
+    def setUp(self):
+        super().setUp()
+        small = os.path.join(self.folder.name, "small")
+        os.makedirs(small)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", small],
+                                 capture_output=True, text=True)
+        if mounted.returncode != 0:
+            if "permission denied" in mounted.stderr.lower() or os.geteuid() != 0:
+                self.skipTest(f"no tmpfs may be mounted here: {mounted.stderr.strip()}")
+            self.fail(f"mount: {mounted.stderr}")
+        self.addCleanup(subprocess.run, ["umount", "-l", small], check=True)
+        for name in os.listdir(self.data):
+            with open(os.path.join(self.data, name), "rb") as source, \
+                    open(os.path.join(small, name), "wb") as copy:
+                copy.write(source.read())
+        self.data = small
+        self.filler = os.path.join(small, "filler")
+        with open(self.filler, "wb") as filler:
+            filler.write(b"\0" * 384 * 1024)
+
+    def test_a_full_disk_is_a_503_until_there_is_room_and_nothing_is_half_written(self):
+        server = self.start()
+        _, records = native_records(self.folder.name, [b"Ann", b"Bea"])
+        stored = []
+
+        def post(n):
+            record_id = f"full-disk-record-{n:06}-" + "x" * 40
+            status = self.post(records[n % 2], record_id, sheet="FULL.TXT")
+            self.assertIn(status, (201, 503), n)
+            if status == 201:
+                stored.append(records[n % 2])
+            return status
+
+        # Until the disk is full for good: a small record may still fit where a larger did not.
+        n, refused_in_a_row = 0, 0
+        while refused_in_a_row < 10:
+            refused_in_a_row = refused_in_a_row + 1 if post(n) == 503 else 0
+            n += 1
+            self.assertLess(n, 2500, "the disk never filled")
+        self.assertGreater(len(stored), 10)
+        self.assertEqual(server.request("GET", "/healthz")[0], 503)
+
+        os.remove(self.filler)
+        self.assertEqual(server.request("GET", "/healthz")[0::2], (200, b"ok\n"))
+        for n in range(n + 1, n + 6):
+            self.assertEqual(post(n), 201)
+        self.assertEqual(server.stop(), 0)
+        with open(os.path.join(self.export(), self.code_6b, "algebra", "FULL.TXT"), "rb") as file:
+            self.assertEqual(file.read(), b"".join(stored))
+
+
 def main():
     global TOVEK
     TOVEK = os.path.abspath(sys.argv[1])

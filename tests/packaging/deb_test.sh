@@ -32,7 +32,8 @@ for file in ./usr/bin/tovek ./usr/share/man/man1/tovek.1.gz ./usr/share/man/man5
     ./usr/share/applications/tovek.desktop ./usr/share/mime/packages/tovek-lesson.xml \
     ./usr/share/bash-completion/completions/tovek ./usr/share/doc/tovek/copyright \
     ./usr/share/doc/tovek/changelog.Debian.gz ./usr/share/doc/tovek/examples/tour.tvk \
-    ./usr/lib/tovek/tovek-pictures.so ./usr/lib/tovek/tovek-terminal.so; do
+    ./usr/lib/tovek/tovek-pictures.so ./usr/lib/tovek/tovek-terminal.so \
+    ./usr/lib/systemd/system/tovek-classroom.service ./etc/default/tovek-classroom; do
     grep -qxF "$file" "$work/contents" || { echo "--- the package lacks $file"; failed=1; }
 done
 if [ -f "$build/tovek-window.so" ]; then
@@ -40,6 +41,11 @@ if [ -f "$build/tovek-window.so" ]; then
         { echo "--- the package lacks the window module"; failed=1; }
     [[ $depends == *libsdl2* ]] || { echo "--- Depends lacks SDL2: $depends"; failed=1; }
 fi
+
+# The server's settings are the administrator's once edited: an upgrade asks before replacing.
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles > "$work/conffiles" 2> /dev/null
+grep -qxF /etc/default/tovek-classroom "$work/conffiles" ||
+    { echo "--- /etc/default/tovek-classroom is not a conffile"; failed=1; }
 
 dpkg-deb --extract "$deb" "$work/tree"
 [ "$("$work/tree/usr/bin/tovek" --version)" = "tovek $version" ] ||

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# make install's tree, into a temporary DESTDIR: every file in its place, the installed binary
-# runs the tour headless from a copy of the installed examples and prints the project's
+# make install's tree, into a temporary DESTDIR: every file in its place (the classroom
+# service naming the installed program, its settings kept by a second install), the installed
+# binary runs the tour headless from a copy of the installed examples and prints the project's
 # version, it finds its modules (pictures, terminal, window) in ../lib/tovek, and the uninstall
 # step (make uninstall's, with the same DESTDIR) leaves nothing.
 #   install_test.sh BUILD_DIR VERSION
@@ -30,12 +31,22 @@ expected=(bin/tovek share/man/man1/tovek.1.gz share/man/man5/tovek-lesson.5.gz
     share/doc/tovek/copyright share/doc/tovek/changelog.Debian.gz
     share/doc/tovek/examples/tour.tvk share/doc/tovek/examples/tour-part.tvk
     share/doc/tovek/examples/tour-notes.txt share/doc/tovek/examples/tour.scr
-    lib/tovek/tovek-pictures.so lib/tovek/tovek-terminal.so)
+    lib/tovek/tovek-pictures.so lib/tovek/tovek-terminal.so
+    lib/systemd/system/tovek-classroom.service)
 window=no
 [ -f "$build/tovek-window.so" ] && window=yes && expected+=(lib/tovek/tovek-window.so)
 for file in "${expected[@]}"; do
     [ -f "$installed/$file" ] || { echo "--- not installed: $prefix/$file"; failed=1; }
 done
+# The service runs the program of this install, with settings in /etc/default that a second
+# install leaves as the administrator made them.
+service=$installed/lib/systemd/system/tovek-classroom.service
+grep -q "^ExecStart=$prefix/bin/tovek --serve " "$service" ||
+    { echo "--- the service does not run $prefix/bin/tovek"; failed=1; }
+echo "LESSONS=/srv/ours" >> "$stage/etc/default/tovek-classroom"
+DESTDIR=$stage cmake --install "$build" --prefix "$prefix" > /dev/null 2>&1
+grep -qx "LESSONS=/srv/ours" "$stage/etc/default/tovek-classroom" ||
+    { echo "--- a second install replaced /etc/default/tovek-classroom"; failed=1; }
 cmp -s "$root/desktop/tovek.desktop" "$installed/share/applications/tovek.desktop" ||
     { echo "--- the installed desktop entry differs from desktop/tovek.desktop"; failed=1; }
 gzip -t "$installed/share/man/man1/tovek.1.gz" "$installed/share/man/man5/tovek-lesson.5.gz" ||
