@@ -32,8 +32,9 @@ std::string logged_field(std::string_view text) {
     return field.empty() ? "-" : field;
 }
 
-// The teachers' forms send these in their bodies; a request made by hand may put them in its
-// query, where the server reads them too, so their values never reach the log.
+// The teachers' forms send these in their bodies, the only place the server reads them from; a
+// request made by hand may put them in its query all the same, and their values never reach the
+// log.
 constexpr std::array<std::string_view, 2> secret_fields{"password", "form_token"};
 
 // The target with the value of each secret field of its query as "-".

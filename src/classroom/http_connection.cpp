@@ -171,8 +171,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         }
         request_.body = std::move(parser_->get().body());
         if (request_.header("Content-Type").starts_with("application/x-www-form-urlencoded")) {
-            HeaderFields fields = query_params(request_.body);
-            request_.params.insert(request_.params.end(), fields.begin(), fields.end());
+            request_.form = query_params(request_.body);
         }
         // The workers answer; the answer comes back to this thread to be written.
         asio::post(

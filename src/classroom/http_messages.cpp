@@ -15,6 +15,15 @@ int hex_value(char c) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
+
+const std::string* first_value(const HeaderFields& fields, std::string_view name) {
+    for (const auto& [key, value] : fields) {
+        if (key == name) {
+            return &value;
+        }
+    }
+    return nullptr;
+}
 } // namespace
 
 std::string Request::header(std::string_view name) const {
@@ -37,12 +46,14 @@ std::vector<std::string> Request::header_values(std::string_view name) const {
 }
 
 std::string Request::param(std::string_view name) const {
-    for (const auto& [key, value] : params) {
-        if (key == name) {
-            return value;
-        }
-    }
-    return "";
+    const std::string* value = first_value(params, name);
+    value = value ? value : first_value(form, name);
+    return value ? *value : "";
+}
+
+std::string Request::form_field(std::string_view name) const {
+    const std::string* value = first_value(form, name);
+    return value ? *value : "";
 }
 
 void Response::set_header(std::string name, std::string value) {

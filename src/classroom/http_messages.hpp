@@ -17,7 +17,8 @@ struct Request {
     std::string method;
     std::string path; // percent-decoded
     HeaderFields headers;
-    HeaderFields params; // the query's, then those of a form's body
+    HeaderFields params; // the query's
+    HeaderFields form;   // those of a form's body
     std::string body;
     std::string remote_addr;
     std::vector<std::string> matches; // the groups of the route's pattern; [0] the whole path
@@ -25,8 +26,11 @@ struct Request {
     // The first value of that header (names are compared ignoring case); empty when none.
     std::string header(std::string_view name) const;
     std::vector<std::string> header_values(std::string_view name) const;
-    // The first value of that parameter; empty when none.
+    // The first value of that parameter, of the query and then of the form; empty when none.
     std::string param(std::string_view name) const;
+    // The value of that field of the form's body alone: a password or a token never comes in an
+    // address, which proxies and logs keep.
+    std::string form_field(std::string_view name) const;
 };
 
 // The answer a route gives: its body is text, or a file streamed from the disk.

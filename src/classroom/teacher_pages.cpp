@@ -39,7 +39,7 @@ bool sign_in_form_carries_its_cookie(const Request& request) {
 }
 
 bool form_carries(const Request& request, const std::string& expected) {
-    return same_token(request.param("form_token"), expected);
+    return same_token(request.form_field("form_token"), expected);
 }
 
 std::string hidden_token(const std::string& form_token) {

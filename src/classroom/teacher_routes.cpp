@@ -86,8 +86,8 @@ void sign_in(Classroom& classroom, const Request& request, Response& response) {
         return reply_teacher_page(response, 503, "Busy",
                                   "<p>Many are signing in just now; try again in a moment.</p>\n");
     }
-    std::string password = request.param("password");
-    std::optional<TeacherLogin> login = classroom.store.teacher_login(request.param("name"));
+    std::string password = request.form_field("password");
+    std::optional<TeacherLogin> login = classroom.store.teacher_login(request.form_field("name"));
     if (!login) {
         spend_a_password_check(password);
     }
@@ -126,7 +126,7 @@ void new_class(Classroom& classroom, const Request& request, Response& response)
         return reply_teacher_page(response, 403, "No class made",
                                   "<p>The form did not come from this page.</p>\n");
     }
-    std::string name = request.param("name");
+    std::string name = request.form_field("name");
     name.erase(0, name.find_first_not_of(' '));
     name.erase(name.find_last_not_of(' ') + 1);
     if (name.empty() || name.size() > longest_class_name) {

@@ -1103,11 +1103,12 @@ class RequestLog(ServerCase):
         self.assertEqual(status, 303)
         session = headers["Set-Cookie"].split(";")[0]
         self.assertEqual(request("GET", "/teacher/", Cookie=session)[0], 200)
-        # Secrets put in a query by hand, where a browser's form never puts them.
+        # Secrets put in a query by hand, where a browser's form never puts them: not taken (a
+        # password in an address is kept by proxies and logs), and not logged either.
         query = f"name=ann&password={urllib.parse.quote_plus(PASSWORD)}&form_token={token}&x="
         self.assertEqual(request("POST", f"/teacher/sign-in?{query}", body="", Cookie=form_cookie,
                                  logged_path="/teacher/sign-in?name=ann&password=-&form_token=-&x=",
-                                 **{"Content-Type": "application/x-www-form-urlencoded"})[0], 303)
+                                 **{"Content-Type": "application/x-www-form-urlencoded"})[0], 403)
         record = json.dumps({"id": "logged-record-0001", "pack": "algebra", "sheet": "S.TXT",
                              "record": base64.b64encode(self.one_record()).decode()})
         self.assertEqual(request("POST", f"/api/v1/classes/{self.code_6b}/records", body=record,
