@@ -12,9 +12,9 @@
 # server with its tools (Xvfb, xdotool, ImageMagick, xwininfo, Xlib) for the window tests, the
 # desktop tools that check the desktop entry, lintian, groff and man for the package and its
 # pages, Vim and Node.js for the editors' colouring, Chromium (and a font for the page's words)
-# for the page's tests, PostgreSQL for a cluster of the classroom tests' own; fuzz: build's, and clang with the runtime that libFuzzer and the
-# sanitizers link against; web: build's (a native tool writes the glyph table from the console
-# fonts), and emscripten with binaryen, Node.js with acorn, which emcc optimises with, and npm
+# for the page's tests, PostgreSQL for a cluster of the classroom tests' own; fuzz: build's, and
+# clang with the runtime that libFuzzer and the sanitizers link against; web: build's (a native
+# tool writes the glyph table from the console fonts), and emscripten with binaryen, Node.js with acorn, which emcc optimises with, and npm
 # for the page's zip library.
 set -eu
 build=(g++ cmake make pkg-config libcli11-dev zlib1g-dev libpng-dev libstb-dev libncurses-dev
