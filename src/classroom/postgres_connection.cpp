@@ -80,6 +80,8 @@ PostgresConnection::PostgresConnection(const std::string& url) {
         PQfinish(connection_);
         throw PostgresFailure("cannot connect to the database: " + problem, "");
     }
+    // What the server notes in passing (a table that is there already) is no failure.
+    PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
 }
 
 PostgresConnection::~PostgresConnection() {
@@ -109,10 +111,11 @@ PostgresResult PostgresConnection::checked(pg_result* raw) {
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
         return PostgresResult(raw);
     }
-    const char* state = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
+    const char* field = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
+    std::string state = field ? field : "";
     std::string problem = first_line(raw ? PQresultErrorMessage(raw) : PQerrorMessage(connection_));
     PQclear(raw);
-    throw PostgresFailure("the database failed: " + problem, state ? state : "");
+    throw PostgresFailure("the database failed: " + problem, state);
 }
 
 bool PostgresConnection::broken() const {

@@ -112,6 +112,8 @@ class Cluster:
         return done.stdout.decode()
 
     def new_database(self, name):
+        """An empty database of that name (one left from a run before is dropped)."""
+        self.psql("postgres", f'DROP DATABASE IF EXISTS "{name}" WITH (FORCE)')
         self.psql("postgres", f'CREATE DATABASE "{name}"')
         return self.database_url(name)
 
