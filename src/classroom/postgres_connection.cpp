@@ -81,7 +81,8 @@ PostgresConnection::PostgresConnection(const std::string& url) {
         throw PostgresFailure("cannot connect to the database: " + problem, "");
     }
     // What the server notes in passing (a table that is there already) is no failure.
-    PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection_, [](void*, const char*) {}, nullptr);
 }
 
 PostgresConnection::~PostgresConnection() {
