@@ -38,8 +38,10 @@ void PostgresPool::Lease::finish_after(const PostgresFailure& failure) {
 // A connection kept from before the database went away fails at its first statement: that
 // one is made again and the transaction begun on it, since nothing of it was done.
 void PostgresPool::begin(Lease& lease, Kind kind) {
-    const char* begin = kind == writing ? "BEGIN ISOLATION LEVEL SERIALIZABLE"
-                                        : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+    constexpr const char* begins[] = {"BEGIN ISOLATION LEVEL SERIALIZABLE",
+                                      "BEGIN ISOLATION LEVEL READ COMMITTED",
+                                      "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"};
+    const char* begin = begins[kind];
     if (!lease.connection) {
         lease.connection = std::make_unique<PostgresConnection>(url_);
     }

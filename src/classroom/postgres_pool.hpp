@@ -15,9 +15,12 @@ class PostgresPool {
   public:
     PostgresPool(std::string url, int size);
 
-    // A transaction that writes sees the database as though the transactions ran one after
-    // another (SERIALIZABLE); one that reads sees one moment's data and writes nothing.
-    enum Kind { writing, reading };
+    // `writing`: sees the database as though the transactions ran one after another
+    // (SERIALIZABLE), run again when another stood in its way. `in_line`: each statement sees
+    // what was committed before it (READ COMMITTED), for work that is one statement, or that
+    // first locks the row its meetings with others are about, so that those wait in line
+    // instead of failing. `reading`: one moment's data, nothing written.
+    enum Kind { writing, in_line, reading };
 
     // Runs `work(connection)` in one transaction and commits it; a transaction that another's
     // work stood in the way of is run again from its start, so `work` must do nothing beyond

@@ -38,6 +38,12 @@ bool count(Connection& connection, const Limit& limit, Seconds now) {
     return events.integer(0, 0) <= limit.limit;
 }
 
+// The records of one class change one transaction at a time: a post or a delete waits here
+// for another's to the same class, rather than both going ahead and one being run again.
+void lock_class(Connection& connection, int64_t class_id) {
+    connection.run(Query("SELECT 1 FROM classes WHERE id = $1 FOR UPDATE").bind(class_id));
+}
+
 void next_generation(Connection& connection, int64_t class_id) {
     connection.run(
         Query("UPDATE classes SET generation = generation + 1 WHERE id = $1").bind(class_id));
@@ -72,6 +78,9 @@ class PostgresStore final : public Store {
     // Each call is one transaction of its own.
     template <class Work> auto writing(Work work) {
         return pool_.transaction(PostgresPool::writing, work);
+    }
+    template <class Work> auto in_line(Work work) {
+        return pool_.transaction(PostgresPool::in_line, work);
     }
     template <class Work> auto reading(Work work) {
         return pool_.transaction(PostgresPool::reading, work);
@@ -209,10 +218,12 @@ class PostgresStore final : public Store {
         });
     }
 
-    // Two servers given one record at once: the second to commit meets the first's key, and
-    // run again it finds the record stored before.
+    // Posts to one class wait in line for its lock, and then see every record stored before.
+    // One record given to two classes at once: the second meets the first's key, and run
+    // again it finds the record stored before.
     RecordOutcome add_record(const NewRecord& record, const Limit& posts, Seconds now) override {
-        return writing([&](Connection& db) {
+        return in_line([&](Connection& db) {
+            lock_class(db, record.class_id);
             if (exists(db, Query("SELECT 1 FROM records WHERE record_id = $1 UNION ALL "
                                  "SELECT 1 FROM deleted_records WHERE record_id = $1")
                                .bind(record.record_id))) {
@@ -308,6 +319,7 @@ class PostgresStore final : public Store {
     // A record of the class: its sheet is one of the class's.
     bool delete_record(int64_t class_id, const std::string& record_id) override {
         return writing([&](Connection& db) {
+            lock_class(db, class_id);
             PostgresResult deleted = db.run(
                 Query("WITH gone AS (DELETE FROM records WHERE record_id = $1 AND sheet_id IN "
                       "(SELECT id FROM sheets WHERE class_id = $2) RETURNING record_id) "
@@ -325,6 +337,7 @@ class PostgresStore final : public Store {
     int64_t delete_sheet(int64_t class_id, const std::string& pack,
                          const std::string& sheet_key) override {
         return writing([&](Connection& db) {
+            lock_class(db, class_id);
             PostgresResult deleted = db.run(
                 Query("WITH sheet AS (SELECT id FROM sheets "
                       "WHERE class_id = $1 AND pack = $2 AND sheet_key = $3), "
@@ -345,12 +358,13 @@ class PostgresStore final : public Store {
         });
     }
 
+    // One statement each, which PostgreSQL does whole for one key at a time.
     bool count_event(const Limit& limit, Seconds now) override {
-        return writing([&](Connection& db) { return count(db, limit, now); });
+        return in_line([&](Connection& db) { return count(db, limit, now); });
     }
 
     void take_back_event(const Limit& limit, Seconds now) override {
-        writing([&](Connection& db) {
+        in_line([&](Connection& db) {
             db.run(Query("UPDATE limits SET events = events - 1 "
                          "WHERE key = $1 AND window_start > $2 AND events > 0")
                        .bind(limit.key)
