@@ -12,26 +12,25 @@ namespace tovek::classroom {
 
 namespace {
 
-// A table copied as it is; its columns' kinds: 'i' a number, 't' a text, 'b' bytes. The first
-// column is the one the rows are numbered by, in their order.
+// A table copied as it is; its columns' kinds: 'i' a number, 't' a text, 'b' bytes.
 struct CopiedTable {
     const char* name;
     const char* columns;
     const char* kinds;
-    bool numbered; // its first column is the identity that new rows take from
+    const char* numbering; // the column new rows take their number from, or none
 };
 
 constexpr CopiedTable copied_tables[] = {
-    {"teachers", "id, name, password_hash", "itt", true},
-    {"classes", "id, code, name, teacher_id, generation", "ittii", true},
-    {"sheets", "id, class_id, pack, sheet_key, sheet_name", "iittt", true},
-    {"records", "seq, record_id, sheet_id, bytes, lesson, received", "itibti", true},
-    {"deleted_records", "record_id", "t", false},
+    {"teachers", "id, name, password_hash", "itt", "id"},
+    {"classes", "id, code, name, teacher_id, generation", "ittii", "id"},
+    {"sheets", "id, class_id, pack, sheet_key, sheet_name", "iittt", "id"},
+    {"records", "seq, record_id, sheet_id, bytes, lesson, received", "itibti", "seq"},
+    {"deleted_records", "record_id", "t", nullptr},
 };
 
 // Every table the server writes, the copied ones and those that stay behind.
-constexpr const char* every_table =
-    "teachers, sessions, classes, sheets, records, limits, deleted_records";
+constexpr const char* every_table[] = {"teachers", "sessions", "classes",        "sheets",
+                                       "records",  "limits",   "deleted_records"};
 
 std::string placeholders(std::size_t count) {
     std::string list;
@@ -41,12 +40,14 @@ std::string placeholders(std::size_t count) {
     return list;
 }
 
+// The rows keep their numbers, so that records keep their order and sheets their classes;
+// the next row stored takes the number after the last.
 int64_t copy_table(SqliteDatabase& from, PostgresConnection& to, const CopiedTable& table) {
     std::string kinds = table.kinds;
-    std::string select =
-        std::string("SELECT ") + table.columns + " FROM " + table.name + " ORDER BY 1";
-    std::string insert = std::string("INSERT INTO ") + table.name + " (" + table.columns +
-                         ") VALUES (" + placeholders(kinds.size()) + ")";
+    std::string name = table.name;
+    std::string select = "SELECT " + std::string(table.columns) + " FROM " + name + " ORDER BY 1";
+    std::string insert = "INSERT INTO " + name + " (" + table.columns + ") VALUES (" +
+                         placeholders(kinds.size()) + ")";
     SqliteStatement rows(from, select.c_str());
     int64_t copied = 0;
     while (rows.step()) {
@@ -64,26 +65,25 @@ int64_t copy_table(SqliteDatabase& from, PostgresConnection& to, const CopiedTab
         to.run(row);
         ++copied;
     }
-    if (table.numbered) {
-        std::string first =
-            std::string(table.columns).substr(0, std::string(table.columns).find(','));
-        std::string next = "SELECT setval(pg_get_serial_sequence('" + std::string(table.name) +
-                           "', '" + first + "'), coalesce(max(" + first +
-                           "), 0) + 1, false) FROM " + table.name;
+    if (table.numbering) {
+        std::string column = table.numbering;
+        std::string next = "SELECT setval(pg_get_serial_sequence('" + name + "', '" + column +
+                           "'), coalesce(max(" + column + "), 0) + 1, false) FROM " + name;
         to.run(next.c_str());
     }
     return copied;
 }
 
-bool holds_anything(PostgresConnection& to) {
+// Locks every table until the copy is committed (a server already pointed at the database
+// waits until the copy is whole), and tells whether any holds a row.
+bool lock_and_find_anything(PostgresConnection& to) {
+    std::string tables;
     std::string any;
-    std::string tables = every_table;
-    for (std::size_t from = 0; from < tables.size();) {
-        std::size_t end = std::min(tables.find(", ", from), tables.size());
-        any += (any.empty() ? "SELECT 1 FROM " : " UNION ALL SELECT 1 FROM ") +
-               tables.substr(from, end - from);
-        from = end + 2;
+    for (const char* table : every_table) {
+        tables += (tables.empty() ? "" : ", ") + std::string(table);
+        any += (any.empty() ? "SELECT 1 FROM " : " UNION ALL SELECT 1 FROM ") + std::string(table);
     }
+    to.run(("LOCK TABLE " + tables + " IN EXCLUSIVE MODE").c_str());
     return to.run((any + " LIMIT 1").c_str()).rows() > 0;
 }
 
@@ -103,9 +103,7 @@ void copy_to_postgres(const std::filesystem::path& folder, const std::string& ur
         PostgresConnection to(url);
         migrate_postgres(to, shown);
         to.run("BEGIN ISOLATION LEVEL SERIALIZABLE");
-        // A server already pointed at the database waits until the copy is whole.
-        to.run((std::string("LOCK TABLE ") + every_table + " IN EXCLUSIVE MODE").c_str());
-        if (holds_anything(to)) {
+        if (lock_and_find_anything(to)) {
             throw ServeFailure(shown + " holds a classroom already: the copy goes into an empty "
                                        "database");
         }
