@@ -11,6 +11,7 @@ import os
 import re
 import sqlite3
 import sys
+import tempfile
 import threading
 import unittest
 import urllib.parse
@@ -167,6 +168,29 @@ class CopyTo(DatabaseCase):
         self.assertNotIn(b"secret-word", refused.stderr)
 
 
+class DatabaseOptions(unittest.TestCase):
+    def test_options_that_do_not_go_together_and_a_password_never_shown(self):
+        unanswered = "postgresql://ann:pass-word@127.0.0.1:1/classroom"
+        with tempfile.TemporaryDirectory() as folder:
+            cases = [
+                (["--data=" + folder, f"--database={unanswered}"], 2),
+                (["--database=mysql://ann:pass-word@db/classroom"], 2),
+                (["--pool=4"], 2),
+                ([f"--database={unanswered}", "--pool=0"], 2),
+                ([f"--database={unanswered}", f"--copy-to={unanswered}"], 2),
+                (["--copy-to=sqlite://ann:pass-word@db", "--data=" + folder], 2),
+                ([f"--copy-to={unanswered}", "--export-sheets=" + folder], 2),
+                ([f"--database={unanswered}", "--add-class=8C", "--teacher=ann"], 1),
+                ([f"--copy-to={unanswered}", "--data=" + os.path.join(folder, "none")], 1),
+            ]
+            for arguments, status in cases:
+                with self.subTest(arguments):
+                    done = server_test.run("--serve", *arguments, check=False)
+                    self.assertEqual(done.returncode, status, done.stderr)
+                    self.assertNotIn(b"pass-word", done.stderr)
+                    self.assertFalse(os.path.exists(os.path.join(folder, "none")))
+
+
 class DatabaseStops(ServerCase):
     """A server whose PostgreSQL stops and starts again, on a cluster of its own."""
 
@@ -204,6 +228,6 @@ if __name__ == "__main__":
     suite = (unittest.TestSuite(loader.loadTestsFromTestCase(getattr(module, group))
                                 for group in groups)
              if groups else unittest.TestSuite(
-                 loader.loadTestsFromTestCase(case) for case in [TwoServers, CopyTo, DatabaseStops]))
+                 loader.loadTestsFromTestCase(case) for case in [TwoServers, CopyTo, DatabaseOptions, DatabaseStops]))
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     sys.exit(0 if result.wasSuccessful() else 1)
