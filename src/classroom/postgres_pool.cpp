@@ -17,21 +17,21 @@ PostgresPool::PostgresPool(std::string url, int size) : url_(std::move(url)), un
 PostgresPool::Lease::Lease(PostgresPool& pool) : pool(pool), connection(pool.take()) {}
 
 PostgresPool::Lease::~Lease() {
+    if (!settled) {
+        connection.reset();
+    }
     pool.give_back(std::move(connection));
 }
 
 void PostgresPool::Lease::finish_after(const PostgresFailure& failure) {
-    if (!connection) {
-        return;
-    }
-    if (failure.sqlstate.empty() || connection->broken()) {
-        connection.reset();
+    if (!connection || failure.sqlstate.empty() || connection->broken()) {
         return;
     }
     try {
         connection->run("ROLLBACK");
+        settled = true;
     } catch (const PostgresFailure&) {
-        connection.reset();
+        // dropped at the lease's end
     }
 }
 

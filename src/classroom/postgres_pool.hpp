@@ -32,6 +32,7 @@ class PostgresPool {
                 begin(lease, kind);
                 auto done = work(*lease.connection);
                 lease.connection->run("COMMIT");
+                lease.settled = true;
                 return done;
             } catch (const PostgresFailure& failure) {
                 lease.finish_after(failure);
@@ -46,17 +47,19 @@ class PostgresPool {
   private:
     static constexpr int most_attempts = 30;
 
-    // One connection taken from the pool while it lives, given back (or dropped when it
-    // broke) at its end.
+    // One connection taken from the pool while it lives, given back at its end once its
+    // transaction is settled (committed or rolled back), or else dropped: whatever ended the
+    // work, the next caller never finds a transaction open.
     struct Lease {
         explicit Lease(PostgresPool& pool);
         ~Lease();
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
-        // After a failure: the transaction rolled back, or the connection dropped.
+        // After a failure: the transaction rolled back, when the connection still serves.
         void finish_after(const PostgresFailure& failure);
         PostgresPool& pool;
         std::unique_ptr<PostgresConnection> connection;
+        bool settled = false;
     };
 
     void begin(Lease& lease, Kind kind);
