@@ -112,6 +112,17 @@ class TwoServers(DatabaseCase):
                   "rb") as f:
             self.assertEqual(f.read(), record * 10)
 
+    def test_a_sheets_records_are_in_the_order_the_database_received_them(self):
+        one, other = self.start(), self.start()
+        _, records = server_test.native_records(self.folder.name, [b"Ann", b"Bob", b"Cy", b"Di"])
+        # IDs that sort against the order sent, so that only the order received gives it.
+        for n, record in enumerate(records * 2):
+            self.assertEqual(self.post(record, f"in-the-order-{99 - n:04}",
+                                       server=[one, other][n % 2]), 201)
+        with open(os.path.join(self.export(), self.code_6b, "algebra", "records", "SHEET.TXT"),
+                  "rb") as sheet:
+            self.assertEqual(sheet.read(), b"".join(records * 2))
+
     def test_failed_sign_ins_are_counted_across_servers(self):
         one, other = self.start("--behind-proxy=127.0.0.1"), self.start("--behind-proxy=127.0.0.1")
         failed = [self.sign_in(server, "wrong", "10.0.0.1")[0] for server in [one, other] * 5]
