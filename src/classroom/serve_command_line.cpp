@@ -1,5 +1,6 @@
 #include "classroom/serve_command_line.hpp"
 
+#include "classroom/database_urls.hpp"
 #include "classroom/network_addresses.hpp"
 
 #include <array>
@@ -7,21 +8,58 @@
 namespace tovek::classroom {
 
 namespace {
-constexpr std::array<const char*, 9> serve_only = {
-    "--listen",      "--data",      "--lessons", "--public-url",    "--behind-proxy",
-    "--add-teacher", "--add-class", "--teacher", "--export-sheets",
+constexpr std::array<const char*, 12> serve_only = {
+    "--listen",    "--data",       "--database",      "--pool",
+    "--lessons",   "--public-url", "--behind-proxy",  "--add-teacher",
+    "--add-class", "--teacher",    "--export-sheets", "--copy-to",
 };
+
+// What is wrong with a database's URL, said without its password.
+std::string postgres_url_problem(const char* option, const std::string& url) {
+    if (is_postgres_url(url)) {
+        return "";
+    }
+    return std::string(option) + " wants a postgresql:// or postgres:// address, not '" +
+           url_without_password(url) + "'";
+}
+
+std::string database_problem(const ServeOptions& options, const CLI::App& app) {
+    bool database = app.count("--database") > 0;
+    if (database && app.count("--data") > 0) {
+        return "--data and --database go one at a time";
+    }
+    if (!options.copy_to.empty() && database) {
+        return "--copy-to copies from --data, not from --database";
+    }
+    if (app.count("--pool") > 0 && !database) {
+        return "--pool goes with --database";
+    }
+    if (options.pool < 1) {
+        return "--pool wants at least 1 connection";
+    }
+    if (database) {
+        return postgres_url_problem("--database", options.database);
+    }
+    return options.copy_to.empty() ? "" : postgres_url_problem("--copy-to", options.copy_to);
+}
 } // namespace
 
 void add_serve_options(CLI::App& app, bool& serve, ServeOptions& options) {
     app.add_flag("--serve", serve,
-                 "run the classroom server (or, with --add-teacher, --add-class or "
-                 "--export-sheets, act on its data)");
+                 "run the classroom server (or, with --add-teacher, --add-class, "
+                 "--export-sheets or --copy-to, act on its data)");
     app.add_option("--listen", options.listen, "with --serve: the address (default 127.0.0.1:8080)")
         ->type_name("HOST:PORT");
     app.add_option("--data", options.data,
                    "with --serve: the database's folder (default ./tovek-classroom)")
         ->type_name("DIR");
+    app.add_option("--database", options.database,
+                   "with --serve: a PostgreSQL database that several servers share, instead of "
+                   "--data")
+        ->type_name("URL");
+    app.add_option("--pool", options.pool,
+                   "with --database: the connections each server keeps to it (default 8)")
+        ->type_name("N");
     app.add_option("--lessons", options.lessons,
                    "with --serve: the folder of lesson packs (each folder or .zip in it)")
         ->type_name("DIR");
@@ -45,6 +83,10 @@ void add_serve_options(CLI::App& app, bool& serve, ServeOptions& options) {
     app.add_option("--export-sheets", options.export_sheets,
                    "with --serve: write every record sheet under OUTDIR/CODE/PACK/SHEET")
         ->type_name("OUTDIR");
+    app.add_option("--copy-to", options.copy_to,
+                   "with --serve: copy the --data folder's teachers, classes and records into "
+                   "an empty PostgreSQL database")
+        ->type_name("URL");
 }
 
 std::string serve_options_problem(bool serve, const ServeOptions& options, const CLI::App& app) {
@@ -56,10 +98,13 @@ std::string serve_options_problem(bool serve, const ServeOptions& options, const
         }
         return app.count("--reset-password") > 0 ? "--reset-password goes with --serve" : "";
     }
-    int commands =
-        !options.add_teacher.empty() + !options.add_class.empty() + !options.export_sheets.empty();
+    int commands = !options.add_teacher.empty() + !options.add_class.empty() +
+                   !options.export_sheets.empty() + !options.copy_to.empty();
     if (commands > 1) {
-        return "--add-teacher, --add-class and --export-sheets go one at a time";
+        return "--add-teacher, --add-class, --export-sheets and --copy-to go one at a time";
+    }
+    if (std::string problem = database_problem(options, app); !problem.empty()) {
+        return problem;
     }
     if (options.reset_password && options.add_teacher.empty()) {
         return "--reset-password goes with --add-teacher";

@@ -8,6 +8,8 @@ namespace tovek::classroom {
 struct ServeOptions {
     std::string listen = "127.0.0.1:8080";
     std::string data = "tovek-classroom"; // the embedded database's folder
+    std::string database;                 // a PostgreSQL URL, instead of the folder
+    int pool = 8;                         // connections to that database
     std::string lessons;                  // the folder of lesson packs; none: no packs
     std::string public_url;               // none: from each request's Host
     std::string behind_proxy;             // ADDR[,ADDR]...
@@ -17,6 +19,7 @@ struct ServeOptions {
     std::string add_class;
     std::string teacher;
     std::string export_sheets;
+    std::string copy_to; // a PostgreSQL URL that the folder's data is copied into
 };
 
 } // namespace tovek::classroom

@@ -55,12 +55,13 @@ def native_records(folder, names, lesson_text=LESSON):
 class Server:
     """One `tovek --serve`; its standard error is kept in `said`."""
 
-    def __init__(self, data, lessons, *options, web=None):
+    def __init__(self, data, lessons, *options, web=None, database=None):
         environment = dict(os.environ)
         if web:
             environment["TOVEK_WEB_DIR"] = web
+        store = f"--database={database}" if database else f"--data={data}"
         self.process = subprocess.Popen(
-            [TOVEK, "--serve", "--listen=127.0.0.1:0", f"--data={data}", f"--lessons={lessons}",
+            [TOVEK, "--serve", "--listen=127.0.0.1:0", store, f"--lessons={lessons}",
              *options], stderr=subprocess.PIPE, env=environment)
         self.said = []
         started = threading.Event()

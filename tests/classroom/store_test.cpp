@@ -3,6 +3,7 @@
 #include "classroom/classroom_errors.hpp"
 #include "classroom/sqlite_migrations.hpp"
 #include "classroom/sqlite_store.hpp"
+#include "postgres_test_databases.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,21 @@ struct StoreFactory {
     std::function<std::unique_ptr<Store>(const std::filesystem::path& folder)> open;
 };
 
+// A PostgreSQL store's database is named for the folder, made when first opened.
 const StoreFactory stores[] = {
     {"sqlite", [](const std::filesystem::path& folder) { return open_sqlite_store(folder); }},
+    {"postgres",
+     [](const std::filesystem::path& folder) {
+         return open_postgres_store(postgres_test_database(folder.string()), 4);
+     }},
 };
 
 class ClassroomStore : public testing::TestWithParam<StoreFactory> {
   protected:
     void SetUp() override {
+        if (GetParam().name == "postgres" && !postgres_test_cluster_given()) {
+            GTEST_SKIP() << postgres_test_cluster_missing;
+        }
         store = GetParam().open(folder.path);
         ASSERT_TRUE(store->add_teacher("ann", "hash-a"));
         ASSERT_TRUE(store->add_teacher("bob", "hash-b"));

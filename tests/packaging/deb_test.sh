@@ -22,7 +22,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = tovek ] || { echo "--- Package: $(field Package)"; failed=1; }
 [ "$(field Version)" = "$version-1" ] || { echo "--- Version: $(field Version)"; failed=1; }
 depends=$(field Depends)
-for needed in console-setup-linux libc6 libstdc++6 libpng16-16 zlib1g libtinfo6 libqrencode4; do
+for needed in console-setup-linux libc6 libstdc++6 libpng16-16 zlib1g libtinfo6 libqrencode4 libpq5; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] ||
         { echo "--- Depends lacks $needed: $depends"; failed=1; }
 done

@@ -2,8 +2,10 @@
 // where the server's failures become messages and exit statuses.
 #include "classroom/admin_commands.hpp"
 #include "classroom/classroom_errors.hpp"
+#include "classroom/copy_to_postgres.hpp"
 #include "classroom/export_sheets.hpp"
 #include "classroom/http_server.hpp"
+#include "classroom/postgres_store.hpp"
 #include "classroom/secrets.hpp"
 #include "classroom/sqlite_store.hpp"
 
@@ -14,7 +16,13 @@ namespace {
 int serve(const tovek::CoreTable& core, const tovek::classroom::ServeOptions& options) {
     using namespace tovek::classroom;
     prepare_secrets();
-    std::unique_ptr<Store> store = open_sqlite_store(options.data);
+    if (!options.copy_to.empty()) {
+        copy_to_postgres(options.data, options.copy_to, std::cerr);
+        return 0;
+    }
+    std::unique_ptr<Store> store = options.database.empty()
+                                       ? open_sqlite_store(options.data)
+                                       : open_postgres_store(options.database, options.pool);
     if (!options.add_teacher.empty()) {
         add_teacher(*store, options);
         return 0;
