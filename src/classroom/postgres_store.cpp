@@ -18,6 +18,12 @@ bool exists(Connection& connection, const Query& query) {
     return connection.run(query).rows() > 0;
 }
 
+Query known_record(const std::string& record_id) {
+    return Query("SELECT 1 FROM records WHERE record_id = $1 UNION ALL "
+                 "SELECT 1 FROM deleted_records WHERE record_id = $1")
+        .bind(record_id);
+}
+
 ClassInfo class_info(const PostgresResult& rows, int row) {
     return {rows.integer(row, 0), rows.text(row, 1), rows.text(row, 2), rows.integer(row, 3),
             rows.integer(row, 4)};
@@ -224,9 +230,7 @@ class PostgresStore final : public Store {
     RecordOutcome add_record(const NewRecord& record, const Limit& posts, Seconds now) override {
         return in_line([&](Connection& db) {
             lock_class(db, record.class_id);
-            if (exists(db, Query("SELECT 1 FROM records WHERE record_id = $1 UNION ALL "
-                                 "SELECT 1 FROM deleted_records WHERE record_id = $1")
-                               .bind(record.record_id))) {
+            if (exists(db, known_record(record.record_id))) {
                 return RecordOutcome::stored_before;
             }
             if (exists(db, Query("SELECT 1 FROM sheets WHERE class_id = $1 AND pack = $2 AND "
@@ -297,6 +301,10 @@ class PostgresStore final : public Store {
             }
             return sheets;
         });
+    }
+
+    bool record_known(const std::string& record_id) override {
+        return reading([&](Connection& db) { return exists(db, known_record(record_id)); });
     }
 
     std::vector<StoredRecord> records_of(int64_t class_id) override {

@@ -28,8 +28,11 @@ void post_record(Classroom& classroom, const Request& request, Response& respons
         return within ? reply_json(response, 404, "error", "no such class")
                       : reply_json(response, 429, "error", "too many unknown classes");
     }
+    // A record whose answer was lost is answered as stored though its pack has gone since.
     if (!lesson_pack(classroom.lessons, posted.pack)) {
-        return reply_json(response, 404, "error", "no such pack");
+        return classroom.store.record_known(posted.id)
+                   ? reply_json(response, 200, "stored", posted.id)
+                   : reply_json(response, 404, "error", "no such pack");
     }
     NewRecord record{known->id,         posted.pack,  sheet_key(posted.sheet_path),
                      posted.sheet_name, posted.id,    std::move(posted.bytes),

@@ -255,6 +255,11 @@ class SqliteStore final : public Store {
         return sheets;
     }
 
+    bool record_known(const std::string& record_id) override {
+        std::lock_guard lock(mutex_);
+        return exists(record_known_.bind(record_id));
+    }
+
     std::vector<StoredRecord> records_of(int64_t class_id) override {
         std::lock_guard lock(mutex_);
         Reading reading(records_of_.bind(class_id));

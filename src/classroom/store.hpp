@@ -108,6 +108,8 @@ class Store {
     // posts under `posts` are over their limit. A post is counted under `posts` unless its ID
     // was stored before or its sheet clashes.
     virtual RecordOutcome add_record(const NewRecord& record, const Limit& posts, Seconds now) = 0;
+    // Whether a record of this ID was stored, deleted since or not.
+    virtual bool record_known(const std::string& record_id) = 0;
     // The sheets of one moment, by class code and pack, and within those in the order each
     // sheet was first received; records go on being stored meanwhile.
     virtual void for_each_sheet(const std::function<void(const SheetContents&)>& visit) = 0;

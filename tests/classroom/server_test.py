@@ -208,6 +208,8 @@ class RecordAnswers(ServerCase):
             ("no such class", "/api/v1/classes/NOSUCHCODE/records",
              changed(id="third-record-0003"), 404),
             ("no such pack", path, changed(id="third-record-0003", pack="nothing"), 404),
+            # its first answer lost, and the pack gone since: stored all the same
+            ("stored, its pack gone since", path, changed(pack="nothing"), 200),
             ("a pack leaving the lessons", path, changed(id="third-record-0003", pack="../data"),
              404),
             ("a body over 64 KiB", path, " " * (64 * 1024 + 1), 413),

@@ -221,6 +221,9 @@ TEST_P(ClassroomStore, ADeletedRecordsIdStaysKnownAndTheGenerationMoves) {
     EXPECT_NE(store->class_by_code("CODE6B")->generation, stored);
     EXPECT_EQ(store->add_record(record("id-1", "S", "1"), generous, 1),
               RecordOutcome::stored_before);
+    EXPECT_TRUE(store->record_known("id-1"));
+    EXPECT_TRUE(store->record_known("id-2"));
+    EXPECT_FALSE(store->record_known("id-3"));
     std::string bytes;
     store->for_each_sheet([&](const SheetContents& sheet) { bytes += sheet.bytes; });
     EXPECT_EQ(bytes, "2");
