@@ -3,8 +3,10 @@
 // so that the sheet the teacher downloads, and the one the server exports, is the one the lesson
 // would have written in a shared folder; a student's browser opens no teacher page; a record marked while
 // the server is down waits in the browser and goes once it is back; a record the server refuses
-// is shown, downloadable, and never sent again. The sheets a browser kept before the outbox came
-// survive the database's upgrade.
+// is shown, downloadable, and never sent again; an answer that is not the server storing it (a
+// portal, a redirect, a proxy) leaves it waiting, and a sheet left waiting holds back no other.
+// The sheets a browser kept before the outbox came survive the database's upgrade, and a tab
+// still open from before delays the records without losing them.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
@@ -169,7 +171,10 @@ test('a teacher makes a class, two students take the tour: the sheet is the shar
     assert.ok(await ann.page.$('#password'), 'the sign-in form is not shown');
 });
 
-test('a record marked while the server is down waits, and arrives once it is back', async () => {
+// Bounded: a tab that closes without asking would leave the wait for the question unanswered.
+const ASKING = { timeout: 60_000 };
+
+test('a record marked with the server down waits, and goes once it is back', ASKING, async () => {
     const code = server.addClass('Server down', 'teacher');
     const ann = await student(code);
     await ann.page.keyboard.type(beforeRecord('Ann'));
@@ -180,7 +185,10 @@ test('a record marked while the server is down waits, and arrives once it is bac
         assert.match(waiting.words, /^Records: 1 waiting to be sent \(the server is not answering/);
         // Closing the tab now asks first; asked again later, it goes.
         const asked = new Promise((resolve) =>
-            ann.page.once('dialog', (dialog) => dialog.dismiss().then(() => resolve(dialog.type()))),
+            ann.page.once('dialog', async (dialog) => {
+                await dialog.dismiss();
+                resolve(dialog.type());
+            }),
         );
         await ann.page.evaluate(() => location.reload());
         assert.equal(await asked, 'beforeunload');
@@ -265,7 +273,11 @@ const NOT_STORED = [
     },
     {
         what: 'a 201 storing another record',
-        answer: { status: 201, contentType: 'application/json', body: JSON.stringify({ stored: 'x'.repeat(22) }) },
+        answer: {
+            status: 201,
+            contentType: 'application/json',
+            body: JSON.stringify({ stored: 'x'.repeat(22) }),
+        },
         words: 'something other than the server answered',
     },
     {
@@ -336,7 +348,7 @@ test("a sheet whose record must wait holds back no other sheet's", async () => {
 
 // A tab still open on the page from before the outbox keeps the database from opening: the
 // page says so, the run ends all the same, and its record is kept and sent once that tab closes.
-test('a tab open on the page from before holds the record in memory until it is closed', async () => {
+test('a tab open on the page from before holds the record until it is closed', async () => {
     const code = server.addClass('Old tab open', 'teacher');
     const opened = await openPage(browser);
     const oldTab = await opened.context.newPage();
