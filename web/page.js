@@ -65,6 +65,9 @@ function createPage() {
         pack: null,
         start: null,
         written: new Map(),
+        // False while the files written before could not be read (the database kept shut by
+        // another tab): what this run writes is only shown then, lest it replace them.
+        keepsWritten: true,
         running: false,
         // Whether the interpreter has begun the run, and so takes a stop; a Stop clicked before
         // is kept until then.
@@ -116,8 +119,9 @@ function openBrowserDatabase(page) {
             blocked = true;
             sayProblem(
                 page,
-                'Another tab of this page, opened before, must be closed: until then nothing ' +
-                    'the lessons write or mark can be kept in this browser.',
+                'Another tab of this page, opened before, must be closed: until then the ' +
+                    'records marked here wait in this tab, and the files lessons write are ' +
+                    'not kept.',
             );
             resolve();
         }).then(
@@ -207,9 +211,12 @@ function showScreen(page) {
 async function openPack(page, pack, start) {
     page.pack = pack;
     try {
-        const unread = page.databaseBlocked.then(() => new Map());
-        page.written = await Promise.race([loadWrittenFiles(pack.key), unread]);
+        const unread = page.databaseBlocked.then(() => null);
+        const kept = await Promise.race([loadWrittenFiles(pack.key), unread]);
+        page.keepsWritten = kept !== null;
+        page.written = kept ?? new Map();
     } catch (problem) {
+        page.keepsWritten = true;
         page.written = new Map();
         sayProblem(page, `The files written before could not be read back: ${problem.message}`);
     }
@@ -250,6 +257,9 @@ function keepWrittenFiles(page) {
     }
     page.written = written;
     showWrittenFiles(page.view.written, page.view.writtenList, page.written);
+    if (!page.keepsWritten) {
+        return;
+    }
     saveWrittenFiles(page.pack.key, page.written).catch((problem) =>
         sayProblem(page, `The files the lesson wrote could not be kept: ${problem.message}`),
     );
