@@ -1,8 +1,9 @@
 // The outbox of a page opened for a class: each record a lesson marks is kept in the browser
 // (IndexedDB) first, then posted to the classroom server, and taken out only once the server
-// has it. A server that does not answer, or asks to wait, is asked again with the same ID after
-// growing pauses, and at once when the browser is online again; a record it refuses is never
-// sent again, but kept to be shown and downloaded. Records left waiting by a closed tab, a
+// says it has it. A server that does not answer or asks to wait, or something answering in its
+// place (a Wi-Fi sign-in page, a proxy), is asked again with the same ID after growing pauses,
+// and at once when the browser is online again; a record it refuses is never sent again, but
+// kept to be shown and downloaded. Records left waiting by a closed tab, a
 // reload or a server that crashed are sent on the next load of the page, each sheet's in the
 // order they were marked; a sheet whose record must wait holds back no other sheet. Two tabs
 // may send one record at once: the server stores it once and answers 200 to the second.
@@ -70,9 +71,9 @@ function sheetKey(record) {
     return JSON.stringify([record.code, record.pack, sheet]);
 }
 
-// Why the waiting records wait: the first held sheet's reason, or null.
+// Why the waiting records wait: the reason the sheet held last was given, or null.
 function problemOf(outbox) {
-    return outbox.held.values().next().value?.problem ?? null;
+    return [...outbox.held.values()].at(-1)?.problem ?? null;
 }
 
 export async function outboxRecords() {
