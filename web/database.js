@@ -15,7 +15,11 @@ const UPGRADES = [
 ];
 
 let opened = null;
-export function database() {
+
+// The page opens the database first of all, with `onBlocked` told when a tab still open on the
+// page from before (an older version) keeps it from opening; it opens once that tab is closed.
+// This page gives way at once to a newer one, so that it never blocks a later tab in turn.
+export function openDatabase(onBlocked = () => {}) {
     opened ??= new Promise((resolve, reject) => {
         const request = indexedDB.open(NAME, UPGRADES.length);
         request.onupgradeneeded = (event) => {
@@ -23,7 +27,12 @@ export function database() {
                 upgrade(request.result);
             }
         };
-        request.onsuccess = () => resolve(request.result);
+        request.onblocked = onBlocked;
+        request.onsuccess = () => {
+            const db = request.result;
+            db.onversionchange = () => db.close();
+            resolve(db);
+        };
         request.onerror = () => reject(request.error);
     });
     return opened;
@@ -36,8 +45,9 @@ export function finished(request) {
     });
 }
 
-// A store of the database, in a transaction of its own.
-export async function store(name, mode = 'readonly') {
-    const db = await database();
-    return db.transaction(name, mode).objectStore(name);
+// A store of the database, in a transaction of its own; a 'strict' one is on the disk before
+// it completes, not only in the system's cache.
+export async function store(name, mode = 'readonly', durability = 'default') {
+    const db = await openDatabase();
+    return db.transaction(name, mode, { durability }).objectStore(name);
 }

@@ -17,6 +17,7 @@ import {
     packFromFileList,
     tourPack,
 } from './packs.js';
+import { openDatabase } from './database.js';
 import { closePictureMaker, createPictureMaker, isPicture, offerPicture } from './pictures.js';
 import { classFromAddress, createOutbox, keepRecord, startOutbox } from './record_outbox.js';
 import { showRecords } from './records_view.js';
@@ -64,6 +65,9 @@ function createPage() {
         pack: null,
         start: null,
         written: new Map(),
+        // False while the files written before could not be read (the database kept shut by
+        // another tab): what this run writes is only shown then, lest it replace them.
+        keepsWritten: true,
         running: false,
         // Whether the interpreter has begun the run, and so takes a stop; a Stop clicked before
         // is kept until then.
@@ -77,10 +81,19 @@ function createPage() {
         // run going on as they are put in the outbox.
         classroom: classFromAddress(new URLSearchParams(location.search)),
         recordsKept: [],
+        // Whether any record is still on its way, in the outbox or in memory before it, so that
+        // closing the tab asks first.
+        recordsWaiting: false,
+        recordsInMemory: new Set(),
+        // Settled if a tab open on the page from before keeps the database shut (see
+        // openBrowserDatabase).
+        databaseBlocked: null,
     };
     page.outbox = createOutbox({
-        onChange: (records, problem) =>
-            showRecords(page.view.records, records, problem, page.classroom !== null),
+        onChange: (records, problem) => {
+            page.recordsWaiting = records.some((record) => record.state === 'waiting');
+            showRecords(page.view.records, records, problem, page.classroom !== null);
+        },
         onFailure: (problem) =>
             sayProblem(page, `The records to send could not be read: ${problem.message}`),
     });
@@ -94,6 +107,28 @@ function createPage() {
     };
     page.pictures = createPictureMaker(pictureView, (words) => sayProblem(page, words));
     return page;
+}
+
+// The browser's database opens before anything reads it. A tab open on the page from before
+// keeps it shut until that tab is closed: the page says so, and lessons run on meanwhile, their
+// records held in memory and kept (then sent) once the database opens.
+function openBrowserDatabase(page) {
+    let blocked = false;
+    page.databaseBlocked = new Promise((resolve) => {
+        openDatabase(() => {
+            blocked = true;
+            sayProblem(
+                page,
+                'Another tab of this page, opened before, must be closed: until then the ' +
+                    'records marked here wait in this tab, and the files lessons write are ' +
+                    'not kept.',
+            );
+            resolve();
+        }).then(
+            () => blocked && sayProblem(page, ''),
+            () => {}, // said by the first reader that fails
+        );
+    });
 }
 
 // The interpreter module, made once; every run of the page goes through it, one at a time.
@@ -138,9 +173,12 @@ function sendRecord(page, sheet, bytes, lesson) {
         return;
     }
     const { code, pack } = page.classroom;
-    const kept = keepRecord(page.outbox, { code, pack, sheet, bytes, lesson }).catch((problem) =>
-        sayProblem(page, `The record could not be kept to send: ${problem.message}`),
-    );
+    const kept = keepRecord(page.outbox, { code, pack, sheet, bytes, lesson })
+        .catch((problem) =>
+            sayProblem(page, `The record could not be kept to send: ${problem.message}`),
+        )
+        .finally(() => page.recordsInMemory.delete(kept));
+    page.recordsInMemory.add(kept);
     page.recordsKept.push(kept);
 }
 
@@ -173,8 +211,12 @@ function showScreen(page) {
 async function openPack(page, pack, start) {
     page.pack = pack;
     try {
-        page.written = await loadWrittenFiles(pack.key);
+        const unread = page.databaseBlocked.then(() => null);
+        const kept = await Promise.race([loadWrittenFiles(pack.key), unread]);
+        page.keepsWritten = kept !== null;
+        page.written = kept ?? new Map();
     } catch (problem) {
+        page.keepsWritten = true;
         page.written = new Map();
         sayProblem(page, `The files written before could not be read back: ${problem.message}`);
     }
@@ -215,6 +257,9 @@ function keepWrittenFiles(page) {
     }
     page.written = written;
     showWrittenFiles(page.view.written, page.view.writtenList, page.written);
+    if (!page.keepsWritten) {
+        return;
+    }
     saveWrittenFiles(page.pack.key, page.written).catch((problem) =>
         sayProblem(page, `The files the lesson wrote could not be kept: ${problem.message}`),
     );
@@ -278,8 +323,8 @@ async function runLesson(page, start) {
     clearInterval(keeper);
     takeKeys(page.keyboard, false);
     keepWrittenFiles(page);
-    // The run is over once its records are safe in the outbox.
-    await Promise.all(page.recordsKept.splice(0));
+    // The run is over once its records are safe in the outbox, or held until it can open.
+    await Promise.race([Promise.all(page.recordsKept.splice(0)), page.databaseBlocked]);
     page.folder = null;
     page.runBegun = false;
     setRunState(page, 'ended');
@@ -361,7 +406,11 @@ function listenForControls(page) {
         page.canvas.focus();
     });
     page.view.runAgain.addEventListener('click', () => runLesson(page, page.start));
-    page.view.otherLesson.addEventListener('click', () => location.assign(location.pathname));
+    // A class's student chooses among the class's lessons, whose records go to the class.
+    const chooser = page.classroom
+        ? `/c/${encodeURIComponent(page.classroom.code)}`
+        : location.pathname;
+    page.view.otherLesson.addEventListener('click', () => location.assign(chooser));
     // A tab that is closed, or put away on a phone, may never come back.
     const keepIfRunning = () => {
         if (page.folder) {
@@ -369,6 +418,12 @@ function listenForControls(page) {
         }
     };
     window.addEventListener('pagehide', keepIfRunning);
+    // Waiting records go only when this browser opens the page again.
+    window.addEventListener('beforeunload', (event) => {
+        if (page.recordsWaiting || page.recordsInMemory.size > 0) {
+            event.preventDefault();
+        }
+    });
     document.addEventListener('visibilitychange', () => {
         if (document.visibilityState === 'hidden') {
             keepIfRunning();
@@ -400,6 +455,7 @@ async function openFromAddress(page) {
 }
 
 const page = createPage();
+openBrowserDatabase(page);
 // The page's scripts run: the words for a page opened from a disk are not for this one.
 byId('not-served').hidden = true;
 listenForKeys(page.keyboard);

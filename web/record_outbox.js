@@ -1,11 +1,12 @@
 // The outbox of a page opened for a class: each record a lesson marks is kept in the browser
 // (IndexedDB) first, then posted to the classroom server, and taken out only once the server
-// has it. A server that does not answer, or asks to wait, is asked again with the same ID after
-// growing pauses, and at once when the browser is online again; a record it refuses is never
-// sent again, but kept to be shown and downloaded. Records left waiting by a closed tab, a
-// reload or a server that crashed are sent on the next load of the page, in the order they were
-// made. Two tabs may send one record at once: the server stores it once and answers 200 to the
-// second.
+// says it has it. A server that does not answer or asks to wait, or something answering in its
+// place (a Wi-Fi sign-in page, a proxy), is asked again with the same ID after growing pauses,
+// and at once when the browser is online again; a record it refuses is never sent again, but
+// kept to be shown and downloaded. Records left waiting by a closed tab, a
+// reload or a server that crashed are sent on the next load of the page, each sheet's in the
+// order they were marked; a sheet whose record must wait holds back no other sheet. Two tabs
+// may send one record at once: the server stores it once and answers 200 to the second.
 
 import { finished, OUTBOX, store } from './database.js';
 
@@ -14,6 +15,9 @@ const LONGEST_PAUSE_MS = 60_000;
 
 // The server's answers to a record that is not to be sent again.
 const REFUSALS = new Set([400, 404, 413]);
+// The server's answers that it holds the record: it says which, so that a portal or a proxy
+// answering in its place is not taken for it.
+const STORED = new Set([200, 201]);
 
 // IDs of 22 characters of these 64: 132 random bits. crypto.randomUUID is not there over
 // plain HTTP, as a school's server may be reached.
@@ -52,12 +56,24 @@ export function createOutbox({ onChange, onFailure }) {
     return {
         onChange,
         onFailure,
-        problem: null,
-        pause: FIRST_PAUSE_MS,
-        retry: null,
+        // The sheets told to wait, by sheetKey: { problem, pause, retry }; a sheet leaves once
+        // the server takes its record.
+        held: new Map(),
         sending: false,
         again: false,
     };
+}
+
+// The records whose order the server keeps: one sheet of one pack of one class. Sheet names
+// are compared as DOS compares them, so that `a.txt` and `A.TXT` keep one order.
+function sheetKey(record) {
+    const sheet = record.sheet.replaceAll('/', '\\').toUpperCase();
+    return JSON.stringify([record.code, record.pack, sheet]);
+}
+
+// Why the waiting records wait: the reason the sheet held last was given, or null.
+function problemOf(outbox) {
+    return [...outbox.held.values()].at(-1)?.problem ?? null;
 }
 
 export async function outboxRecords() {
@@ -65,7 +81,7 @@ export async function outboxRecords() {
 }
 
 async function tellChange(outbox) {
-    outbox.onChange(await outboxRecords(), outbox.problem);
+    outbox.onChange(await outboxRecords(), problemOf(outbox));
 }
 
 // Sends what earlier loads left waiting, and again whenever the browser is back online.
@@ -75,14 +91,21 @@ export function startOutbox(outbox) {
 }
 
 function sendNow(outbox) {
-    clearTimeout(outbox.retry);
-    outbox.retry = null;
-    outbox.pause = FIRST_PAUSE_MS;
+    for (const sheet of outbox.held.values()) {
+        clearTimeout(sheet.retry);
+        sheet.retry = null;
+        sheet.pause = FIRST_PAUSE_MS;
+    }
     sendWaiting(outbox).catch(outbox.onFailure);
 }
 
+// Written to the disk itself before the write completes: a power loss after cannot lose it.
+function outboxToWrite() {
+    return store(OUTBOX, 'readwrite', 'strict');
+}
+
 // The record is in the outbox, and shown waiting, before it is first sent, so that nothing
-// after can lose it; it goes at once, unless a pause is kept, when it waits with the others.
+// after can lose it; it goes at once, unless its sheet keeps a pause, when it waits its turn.
 export async function keepRecord(outbox, { code, pack, sheet, bytes, lesson }) {
     const record = {
         id: recordId(),
@@ -94,11 +117,9 @@ export async function keepRecord(outbox, { code, pack, sheet, bytes, lesson }) {
         state: 'waiting',
         made: new Date().toISOString(),
     };
-    await finished((await store(OUTBOX, 'readwrite')).add(record));
+    await finished((await outboxToWrite()).add(record));
     await tellChange(outbox);
-    if (!outbox.retry) {
-        sendWaiting(outbox).catch(outbox.onFailure);
-    }
+    sendWaiting(outbox).catch(outbox.onFailure);
 }
 
 // How the server took the record: sent, refused (with its words) or to be sent again later.
@@ -112,25 +133,52 @@ async function post(record) {
     });
     let response;
     try {
+        // A redirect is not followed: whatever answers at its end is not the server storing.
         response = await fetch(`/api/v1/classes/${encodeURIComponent(record.code)}/records`, {
             method: 'POST',
             headers: { 'Content-Type': 'application/json' },
             body,
+            redirect: 'manual',
         });
     } catch {
         const offline = navigator.onLine === false;
         return { later: offline ? 'this device is offline' : 'the server is not answering' };
     }
-    if (response.ok) {
+    if (STORED.has(response.status) && (await storedId(response)) === record.id) {
         return { sent: true };
     }
     if (REFUSALS.has(response.status)) {
         return { refused: await serversWords(response) };
     }
     return {
-        later: response.status === 429 ? 'the server is busy' : 'the server cannot store them now',
+        later: whyLater(response.status),
         pauseMs: retryAfterMs(response.headers.get('Retry-After')),
     };
+}
+
+// The ID the server says it stored, or null when the answer is not the server's.
+async function storedId(response) {
+    try {
+        return (await response.json()).stored ?? null;
+    } catch {
+        return null;
+    }
+}
+
+// A redirect shows as status 0; a proxy's 502 or 504 is a server that is down.
+function whyLater(status) {
+    if (status === 429) {
+        return 'the server is busy';
+    }
+    if (status === 503) {
+        return 'the server cannot store them now';
+    }
+    if (status === 502 || status === 504) {
+        return 'the server is not answering';
+    }
+    return status === 0 || STORED.has(status)
+        ? 'something other than the server answered'
+        : `the server answered ${status}`;
 }
 
 async function serversWords(response) {
@@ -158,7 +206,7 @@ function retryAfterMs(header) {
 // One record is taken out, or marked refused with the server's words, unless another tab
 // already did.
 async function settle(record, refusal) {
-    const outbox = await store(OUTBOX, 'readwrite');
+    const outbox = await outboxToWrite();
     if (refusal === undefined) {
         await finished(outbox.delete(record.order));
         return;
@@ -169,8 +217,8 @@ async function settle(record, refusal) {
     }
 }
 
-// The waiting records, oldest first, one at a time; the first that must wait holds back the
-// rest, so that the server receives them in the order they were marked.
+// The waiting records, oldest first, one at a time; the first of a sheet that must wait holds
+// back the rest of that sheet, so that the server receives each sheet's in the order marked.
 async function sendWaiting(outbox) {
     if (outbox.sending) {
         outbox.again = true;
@@ -182,33 +230,66 @@ async function sendWaiting(outbox) {
             outbox.again = false;
             await tellChange(outbox);
             await sendInOrder(outbox);
-        } while (outbox.again && !outbox.retry);
+        } while (outbox.again);
     } finally {
         outbox.sending = false;
     }
     await tellChange(outbox);
 }
 
+// The first waiting record of a sheet not in a pause, or undefined.
+function nextToSend(records, held) {
+    const seen = new Set();
+    for (const record of records.filter((each) => each.state === 'waiting')) {
+        const key = sheetKey(record);
+        if (!seen.has(key) && !held.get(key)?.retry) {
+            return record;
+        }
+        seen.add(key);
+    }
+    return undefined;
+}
+
+// The sheet waits a pause, growing each time it is told to, or as long as the server asks.
+function holdBack(outbox, key, answer) {
+    const sheet = outbox.held.get(key) ?? { pause: FIRST_PAUSE_MS, retry: null };
+    outbox.held.delete(key); // the latest reason is the one said
+    outbox.held.set(key, sheet);
+    sheet.problem = answer.later;
+    const pause = answer.pauseMs ?? sheet.pause;
+    sheet.pause = Math.min(sheet.pause * 2, LONGEST_PAUSE_MS);
+    sheet.retry = setTimeout(() => {
+        sheet.retry = null;
+        sendWaiting(outbox).catch(outbox.onFailure);
+    }, pause);
+}
+
+// A held sheet with nothing left waiting (another tab sent it) has nothing to say.
+function forgetEmptySheets(records, held) {
+    const waiting = new Set(records.filter((each) => each.state === 'waiting').map(sheetKey));
+    for (const [key, sheet] of held) {
+        if (!waiting.has(key)) {
+            clearTimeout(sheet.retry);
+            held.delete(key);
+        }
+    }
+}
+
 async function sendInOrder(outbox) {
     for (;;) {
-        const next = (await outboxRecords()).find((record) => record.state === 'waiting');
+        const records = await outboxRecords();
+        forgetEmptySheets(records, outbox.held);
+        const next = nextToSend(records, outbox.held);
         if (!next) {
-            outbox.problem = null;
             return;
         }
         const answer = await post(next);
         if (answer.later) {
-            outbox.problem = answer.later;
-            const pause = answer.pauseMs ?? outbox.pause;
-            outbox.pause = Math.min(outbox.pause * 2, LONGEST_PAUSE_MS);
-            outbox.retry = setTimeout(() => {
-                outbox.retry = null;
-                sendWaiting(outbox).catch(outbox.onFailure);
-            }, pause);
-            return;
+            holdBack(outbox, sheetKey(next), answer);
+            await tellChange(outbox);
+            continue;
         }
-        outbox.pause = FIRST_PAUSE_MS;
-        outbox.problem = null;
+        outbox.held.delete(sheetKey(next));
         await settle(next, answer.refused);
         await tellChange(outbox);
     }

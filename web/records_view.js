@@ -26,6 +26,7 @@ function refusedItem(record) {
     button.type = 'button';
     button.className = 'download-record';
     button.textContent = 'Download record';
+    button.setAttribute('aria-label', `Download record of ${record.sheet}`);
     button.addEventListener('click', () =>
         download(sheetFileName(record.sheet), bytesOfBase64(record.record), 'text/plain'),
     );

@@ -3,8 +3,10 @@
 // so that the sheet the teacher downloads, and the one the server exports, is the one the lesson
 // would have written in a shared folder; a student's browser opens no teacher page; a record marked while
 // the server is down waits in the browser and goes once it is back; a record the server refuses
-// is shown, downloadable, and never sent again. The sheets a browser kept before the outbox came
-// survive the database's upgrade.
+// is shown, downloadable, and never sent again; an answer that is not the server storing it (a
+// portal, a redirect, a proxy) leaves it waiting, and a sheet left waiting holds back no other.
+// The sheets a browser kept before the outbox came survive the database's upgrade, and a tab
+// still open from before delays the records without losing them.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
@@ -51,10 +53,10 @@ function exportedSheet(code) {
     return existsSync(sheet) ? readFileSync(sheet) : null;
 }
 
-// A student in a browser of their own, at the tour's start link of the class, the lesson
-// running.
-async function student(code) {
-    const opened = await openPage(browser);
+// A student in a browser of their own (or in the page given), at the tour's start link of the
+// class, the lesson running.
+async function student(code, opened = null) {
+    opened ??= await openPage(browser);
     const start = encodeURIComponent(START);
     await opened.page.goto(`${server.address}/c/${code}?pack=${PACK}&start=${start}`);
     await opened.page.waitForSelector('body[data-run="running"]');
@@ -149,6 +151,9 @@ test('a teacher makes a class, two students take the tour: the sheet is the shar
     await finishTour(bob, beforeRecord('Bob') + TO_END);
     const sent = await recordsState(bob.page, 'sent');
     assert.deepEqual(sent, { words: 'Records: all sent.', shown: true, waiting: 0, refused: 0 });
+    // Another lesson is chosen among the class's, not the page's own.
+    await Promise.all([bob.page.waitForNavigation(), bob.page.click('#other-lesson')]);
+    assert.equal(new URL(bob.page.url()).pathname, `/c/${code}`);
 
     assert.deepEqual(await namesInTable(teacher.page, 2), ['Ann', 'Bob']);
     await teacher.page.reload(); // the list of sheets is the page's own, not updated live
@@ -166,7 +171,10 @@ test('a teacher makes a class, two students take the tour: the sheet is the shar
     assert.ok(await ann.page.$('#password'), 'the sign-in form is not shown');
 });
 
-test('a record marked while the server is down waits, and arrives once it is back', async () => {
+// Bounded: a tab that closes without asking would leave the wait for the question unanswered.
+const ASKING = { timeout: 60_000 };
+
+test('a record marked with the server down waits, and goes once it is back', ASKING, async () => {
     const code = server.addClass('Server down', 'teacher');
     const ann = await student(code);
     await ann.page.keyboard.type(beforeRecord('Ann'));
@@ -175,6 +183,16 @@ test('a record marked while the server is down waits, and arrives once it is bac
         await finishTour(ann, TO_END);
         const waiting = await recordsState(ann.page, 'waiting', 'the server is not answering');
         assert.match(waiting.words, /^Records: 1 waiting to be sent \(the server is not answering/);
+        // Closing the tab now asks first; asked again later, it goes.
+        const asked = new Promise((resolve) =>
+            ann.page.once('dialog', async (dialog) => {
+                await dialog.dismiss();
+                resolve(dialog.type());
+            }),
+        );
+        await ann.page.evaluate(() => location.reload());
+        assert.equal(await asked, 'beforeunload');
+        ann.page.on('dialog', (dialog) => dialog.accept());
     } finally {
         await server.start();
     }
@@ -198,6 +216,9 @@ test('a record the server refuses is shown, downloadable, and never sent again',
         assert.equal(refused.refused, 1);
         const reason = await ann.page.$eval('#refused-records', (list) => list.textContent);
         assert.match(reason, /no such pack/);
+        const button = await ann.page.$('#refused-records button');
+        const named = await ann.page.accessibility.snapshot({ root: button });
+        assert.equal(named.name, 'Download record of examples\\tour-record.txt'); // as marked
         const record = await download(ann.page, ann.downloads, '#refused-records button');
         const sheet = await download(ann.page, ann.downloads, '#written-list button');
         assert.equal(record.name, 'tour-record.txt');
@@ -234,4 +255,120 @@ test('the sheets a browser kept before the outbox are still offered', async () =
     assert.match(await offered.evaluate((item) => item.textContent), /tour-record\.txt/);
     const records = await page.$eval('#records', (section) => section.hidden);
     assert.equal(records, true, 'a page for no class, with no records, shows the records line');
+});
+
+// Answers that are not the server storing the record, from something between the page and the
+// server, or from a server that cannot take it now: the record waits, and once the way is clear
+// it arrives, once.
+const NOT_STORED = [
+    {
+        what: 'a portal answering 200 with its sign-in page',
+        answer: { status: 200, contentType: 'text/html', body: '<p>Sign in to the Wi-Fi</p>' },
+        words: 'something other than the server answered',
+    },
+    {
+        what: 'a redirect to a page answering 200',
+        answer: { status: 302, headers: { Location: '/healthz' } },
+        words: 'something other than the server answered',
+    },
+    {
+        what: 'a 201 storing another record',
+        answer: {
+            status: 201,
+            contentType: 'application/json',
+            body: JSON.stringify({ stored: 'x'.repeat(22) }),
+        },
+        words: 'something other than the server answered',
+    },
+    {
+        what: "a proxy's 502 for a server that is down",
+        answer: { status: 502, body: 'Bad Gateway' },
+        words: 'the server is not answering',
+    },
+    {
+        what: 'a proxy asking to sign in',
+        answer: { status: 401, body: 'Unauthorized' },
+        words: 'the server answered 401',
+    },
+];
+
+// Records posted by the page are answered by `answerFor(request)` (puppeteer's respond) where it
+// gives one, and by the server otherwise; the returned function stops answering.
+async function answerRecords(page, answerFor) {
+    const answer = (request) => {
+        const mine = request.method() === 'POST' && request.url().endsWith('/records');
+        const given = mine ? answerFor(JSON.parse(request.postData())) : null;
+        return given ? request.respond(given) : request.continue();
+    };
+    await page.setRequestInterception(true);
+    page.on('request', answer);
+    return async () => {
+        await page.setRequestInterception(false);
+        page.off('request', answer);
+    };
+}
+
+for (const { what, answer, words } of NOT_STORED) {
+    test(`a record answered by ${what} waits, then arrives once`, async () => {
+        const code = server.addClass(`Answered by ${what}`, 'teacher');
+        const ann = await student(code);
+        const stop = await answerRecords(ann.page, () => answer);
+        await finishTour(ann, beforeRecord('Ann') + TO_END);
+        const waiting = await recordsState(ann.page, 'waiting', words);
+        assert.equal(waiting.words, `Records: 1 waiting to be sent (${words}; trying again).`);
+        await stop();
+        await recordsState(ann.page, 'sent');
+        assert.deepEqual(recordsIn(exportedSheet(code)), ['NAME.....Ann']);
+    });
+}
+
+test("a sheet whose record must wait holds back no other sheet's", async () => {
+    const code = server.addClass('One sheet stuck', 'teacher');
+    const ann = await student(code);
+    const stuck = 'examples/other-sheet.txt';
+    await ann.page.evaluate(
+        (record) =>
+            new Promise((resolve, reject) => {
+                const request = indexedDB.open('tovek');
+                request.onsuccess = () => {
+                    const adding = request.result.transaction('outbox', 'readwrite');
+                    adding.objectStore('outbox').add(record);
+                    adding.oncomplete = () => resolve(request.result.close());
+                    adding.onerror = () => reject(adding.error);
+                };
+                request.onerror = () => reject(request.error);
+            }),
+        { id: 'y'.repeat(22), code, pack: PACK, sheet: stuck, record: 'IA0K', state: 'waiting' },
+    );
+    await answerRecords(ann.page, (posted) => posted.sheet === stuck && { status: 504 });
+    await finishTour(ann, beforeRecord('Ann') + TO_END);
+    await recordsState(ann.page, 'waiting', '1 waiting to be sent (the server is not answering');
+    assert.deepEqual(recordsIn(exportedSheet(code)), ['NAME.....Ann']);
+});
+
+// A tab still open on the page from before the outbox keeps the database from opening: the
+// page says so, the run ends all the same, and its record is kept and sent once that tab closes.
+test('a tab open on the page from before holds the record until it is closed', async () => {
+    const code = server.addClass('Old tab open', 'teacher');
+    const opened = await openPage(browser);
+    const oldTab = await opened.context.newPage();
+    await oldTab.goto(`${server.address}/healthz`);
+    await oldTab.evaluate(
+        () =>
+            new Promise((resolve, reject) => {
+                const request = indexedDB.open('tovek', 1);
+                request.onupgradeneeded = () => request.result.createObjectStore('written-files');
+                request.onsuccess = () => resolve();
+                request.onerror = () => reject(request.error);
+            }),
+    );
+    const ann = await student(code, opened);
+    const problem = await ann.page.waitForSelector('#problem:not([hidden])');
+    assert.match(await problem.evaluate((shown) => shown.textContent), /Another tab of this page/);
+    await finishTour(ann, beforeRecord('Ann') + TO_END);
+    assert.equal(exportedSheet(code), null);
+    await oldTab.close();
+    await recordsState(ann.page, 'sent');
+    assert.deepEqual(recordsIn(exportedSheet(code)), ['NAME.....Ann']);
+    assert.equal(await problem.evaluate((shown) => shown.hidden), true);
 });
