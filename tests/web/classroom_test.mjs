@@ -15,19 +15,14 @@ import { after, before, test } from 'node:test';
 import { download, launchBrowser, openPage, waitForRunEnd } from './browser.mjs';
 import { ClassroomServer, tourPackFolder } from './classroom_server.mjs';
 import { lessonFolder, runNative, TOP } from './native_run.mjs';
+import { RECORD_SHEET, TO_END, withoutTimes } from './tour_keys.mjs';
 
-// The tour's keys (see tour_test.mjs) for a student of this name: up to the record, and on.
+// The tour's keys for a student of this name up to the record; TO_END takes it on.
 const beforeRecord = (name) => `${name}\n\n\n${name}\n`;
-const TO_END = 'green\n6\nmars\nyes\nN\nx';
-const RECORD_SHEET = 'examples/tour-record.txt';
 // The tour's folder in a pack folder of the server, as a teacher copies it there.
 const PACK = 'tour';
 const START = 'examples/tour.tvk';
 const PASSWORD = 'a long enough password';
-
-function withoutTimes(sheet) {
-    return sheet.toString('latin1').replace(/^(DATE|TIME ON|TIME OFF)\.+.*$/gm, '$1 (when)');
-}
 
 function recordsIn(sheet) {
     return withoutTimes(sheet).match(/^NAME\.+.*$/gm) ?? [];

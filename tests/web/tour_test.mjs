@@ -19,18 +19,13 @@ import {
 } from './browser.mjs';
 import { lessonFolder, runNative, TOP } from './native_run.mjs';
 import { serveFolder } from './static_server.mjs';
-
-// The tour's keys, as tests/tour gives them: the name, Enter for the picture and after it, the
-// name again, the three answers, "yes" to the notes and the keys that take the run through them.
-const TO_PICTURE = 'Ann\n\n';
-const TO_TEXT_SCREEN = '\nAnn\n';
-const TO_END = 'green\n6\nmars\nyes\nN\nx';
-const RECORD_SHEET = 'examples/tour-record.txt';
-
-// The lines of a record sheet that say when: they follow the clock, the rest must not.
-function withoutTimes(sheet) {
-    return sheet.toString('latin1').replace(/^(DATE|TIME ON|TIME OFF)\.+.*$/gm, '$1 (when)');
-}
+import {
+    RECORD_SHEET,
+    TO_END,
+    TO_PICTURE,
+    TO_TEXT_SCREEN,
+    withoutTimes,
+} from './tour_keys.mjs';
 
 function nativeTour() {
     // A record sheet left in examples/ by `make run` is not the tour's own.
