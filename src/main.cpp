@@ -508,7 +508,7 @@ int run(const Choice& choice) {
     case Mode::check: { // loaded on the machine a run would have: its PATH and its reading of files
         tovek::DosFileStore files = tovek::mounted_files(choice.options);
         return tovek::run_lesson_check(choice.program_words, choice.check_options,
-                                       choice.options.session.machine, files, std::cout);
+                                       choice.options.session, files, std::cout);
     }
     case Mode::make_screen:
         return tovek::run_make_screen(choice.make_screen, std::cerr);

@@ -107,9 +107,11 @@ void check_pattern_characters(LineCheck& check) {
             return static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126;
         });
         if (untypable != pattern.end() && pattern.find('<') == std::string::npos) {
+            const std::string held =
+                *untypable == '\t' ? "a tab" : "'" + std::string(1, *untypable) + "'";
             check.say(Severity::warning, "pattern-untypable",
-                      "the pattern '" + pattern + "' holds '" + std::string(1, *untypable) +
-                          "', which a student cannot type: it never fits",
+                      "the pattern '" + pattern + "' holds " + held +
+                          ", which a student cannot type: it never fits",
                       column);
         }
         start = end + 1;
@@ -121,8 +123,8 @@ void check_pattern_characters(LineCheck& check) {
 void check_mat(LineCheck& check) {
     if (check.text.size() < first_pattern_index) {
         check.say(Severity::warning, "mat-too-short",
-                  "the '.mat' line is too short to hold a counter and an amount before its "
-                  "patterns in column 13");
+                  "the '.mat' line holds no pattern from column 13, where the patterns start: "
+                  "no answer ever fits");
     }
     check_counter_digit(check);
     check_amount(check, "a fit adds 0");

@@ -157,7 +157,7 @@ void els_next_lines(const Interpreter& state, const DecodedLine&, int number, Su
 void check_if(LineCheck& check) {
     check_digit_column(check, 11);
     if (character_at(check.text, 12) != ')') {
-        check_amount(check);
+        check_amount(check, "the score is compared with 0");
     }
 }
 

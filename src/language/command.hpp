@@ -86,7 +86,7 @@ class LineCheck {
     // the variable a value.
     virtual bool value_given(std::string_view name) const = 0;
     // Whether a file the line names is found along the search path, and whether the folder a
-    // file is to be written in exists.
+    // file is to be written in exists (asked without writing anything there).
     virtual bool file_found(const std::string& name) = 0;
     virtual bool folder_found(const std::string& file_name) = 0;
     // Whether the line may run in a display mode (as numbered for `KnownChanges`), whether a

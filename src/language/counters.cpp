@@ -161,7 +161,7 @@ void check_dec(LineCheck& check) {
 
 void check_counter_change(LineCheck& check) {
     check_counter_digit(check);
-    check_amount(check);
+    check_amount(check, "the amount is 0");
 }
 
 void check_rese(LineCheck& check) {

@@ -50,7 +50,7 @@ int execute_pri(Interpreter& state, const DecodedLine& line, int number);
 void check_counter_digit(LineCheck& check);
 void check_digit_column(LineCheck& check, int column);
 // `zero_means` says what the line then does, for an amount that a blank after the ',' makes 0.
-void check_amount(LineCheck& check, std::string_view zero_means = "the amount is 0");
+void check_amount(LineCheck& check, std::string_view zero_means);
 void check_inc(LineCheck& check);
 void check_dec(LineCheck& check);
 void check_counter_change(LineCheck& check); // ".ran"

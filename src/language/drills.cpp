@@ -120,12 +120,29 @@ void exi_next_lines(const Interpreter&, const DecodedLine&, int number, Surround
     }
 }
 
+namespace {
+// Whether a ".end" line with a note stands between the definition at `outer` and `line`: a
+// perform of that drill returns there, and the warning at that line says where the step over
+// it stops, so a definition after it is a drill of its own.
+bool after_end_with_note(const LineCheck& check, int outer, int line) {
+    for (int inside = outer + 1; inside < line; ++inside) {
+        if (check.state.decoded_lines[inside - 1].command == &end_command) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
 void check_def(LineCheck& check) {
+    const std::string word = check.text.substr(0, check.text.find(' '));
     if (drill_end_line(check.state, check.number) == 0) {
         check.say(Severity::error, "define-without-end",
-                  "'.define' without a later line that is exactly '.end': stepping over it runs "
-                  "off the end of the lesson");
-    } else if (int outer = check.drill_holding_line()) {
+                  "'" + word +
+                      "' without a later line that is exactly '.end': stepping over it runs "
+                      "off the end of the lesson");
+    } else if (int outer = check.drill_holding_line();
+               outer && !after_end_with_note(check, outer, check.number)) {
         check.say(Severity::error, "define-in-drill",
                   "'.define' inside the drill defined at " + check.where(outer) +
                       ": that drill ends at this one's '.end'");

@@ -31,7 +31,7 @@ std::optional<std::string> next_path_candidate(Interpreter& state) {
 namespace {
 // What is done after a failed open: the next name to try is put in `file_name`, or the failure
 // is thrown on.
-using Recovery = void (*)(Interpreter& state, int error, std::string& file_name);
+using Recovery = void (*)(Interpreter& state, const Failure& failure, std::string& file_name);
 
 void open_recovering(Interpreter& state, int channel, std::string& file_name, Recovery recover,
                      FileContent content) {
@@ -54,18 +54,30 @@ void open_recovering(Interpreter& state, int channel, std::string& file_name, Re
             if (std::find(names.begin(), names.end(), tried) == names.end()) {
                 names.push_back(tried);
             }
-            recover(state, failure.number(), file_name);
+            recover(state, failure, file_name);
         }
     }
 }
 
-void try_next_directory(Interpreter& state, int error, std::string& file_name) {
-    if (error != error::file_not_found) {
-        throw Failure(error);
+// The search has begun once the name as written was tried: `next_path_candidate` has moved on.
+bool searching_the_path(const Interpreter& state) {
+    return state.path_position != 0;
+}
+
+// A name not found goes on to the next entry of the search path. So does an entry that is no
+// folder (a file stands there), which is passed over; the name as written keeps its own error.
+bool search_goes_on(const Interpreter& state, const Failure& failure) {
+    return failure.number() == error::file_not_found ||
+           (failure.not_a_folder() && searching_the_path(state));
+}
+
+void try_next_directory(Interpreter& state, const Failure& failure, std::string& file_name) {
+    if (!search_goes_on(state, failure)) {
+        throw Failure(failure.number());
     }
     std::optional<std::string> candidate = next_path_candidate(state);
     if (!candidate) {
-        throw Failure(error);
+        throw Failure(error::file_not_found);
     }
     file_name = *candidate;
 }
@@ -76,13 +88,13 @@ bool ends_with_lesson_extension(const std::string& name) {
 }
 
 // Within a call a program found nowhere ends the run; at the top the student is asked again.
-void recover_program(Interpreter& state, int error, std::string& file_name) {
+void recover_program(Interpreter& state, const Failure& failure, std::string& file_name) {
     if (!ends_with_lesson_extension(file_name)) {
         file_name += ".TVK";
         return;
     }
-    if (error != error::file_not_found) {
-        throw Failure(error);
+    if (!search_goes_on(state, failure)) {
+        throw Failure(failure.number());
     }
     state.search_name = state.program_name;
     if (std::optional<std::string> candidate = next_path_candidate(state)) {
@@ -90,7 +102,7 @@ void recover_program(Interpreter& state, int error, std::string& file_name) {
         return;
     }
     if (state.call_depth > 0) {
-        throw Failure(error);
+        throw Failure(error::file_not_found);
     }
     state.diagnostics.push_back("the lesson program " + quoted(state.program_name) +
                                 " was not found; " + names_tried_in_words(state));

@@ -102,11 +102,11 @@ void check_resp(LineCheck& check) {
                   "record sheet is written to '" +
                       sheet + "' (write the name from column 11, as in '.response NAME')",
                   11);
-    } else if (sheet.find('<') == std::string::npos && names_a_folder(sheet) &&
-               !check.folder_found(sheet)) {
+    } else if (const std::string place = record_sheet_place(check.state, sheet);
+               sheet.find('<') == std::string::npos && names_a_folder(place) &&
+               !check.folder_found(place)) {
         check.say(Severity::warning, "response-folder-missing",
-                  "the record sheet '" + sheet +
-                      "' cannot be written: its folder does not exist or takes no file");
+                  "the record sheet '" + place + "' cannot be written: its folder does not exist");
     }
 }
 

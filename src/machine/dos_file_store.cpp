@@ -476,12 +476,15 @@ std::unique_ptr<HostFile> DosFileStore::open(std::string_view dos_name, OpenMode
         } else if (errno == ENXIO && mode != OpenMode::input && names_fifo(place)) {
             wait_for(stop_, -1, 0, reader_retry_ms);
         } else {
-            bool looked_for = mode == OpenMode::input && errno == ENOENT;
             int failure = errno;
+            bool looked_for = mode == OpenMode::input && failure == ENOENT;
             std::error_code unknown;
-            if (looked_for && !place.parent_path().empty() &&
-                !fs::is_directory(place.parent_path(), unknown)) {
-                throw Failure::in_no_folder(absolute_name(place.parent_path()));
+            bool in_no_folder = mode == OpenMode::input && !place.parent_path().empty() &&
+                                (failure == ENOENT || failure == ENOTDIR) &&
+                                !fs::is_directory(place.parent_path(), unknown);
+            if (in_no_folder) {
+                throw Failure::in_no_folder(absolute_name(place.parent_path()),
+                                            error_number_of_errno(failure));
             }
             throw Failure::of_host(
                 looked_for ? error::file_not_found : error_number_for(failure, place),
@@ -624,6 +627,16 @@ void DosFileStore::remove_held(std::string_view dos_name) {
         throw Failure(error_number_for(errno, held->first));
     }
     holds_.erase(held);
+}
+
+bool DosFileStore::folder_of_exists(std::string_view dos_name) {
+    try {
+        fs::path folder = host_path(dos_name).parent_path();
+        std::error_code failed;
+        return fs::is_directory(folder.empty() ? fs::path(".") : folder, failed);
+    } catch (const Failure&) {
+        return false; // a drive that is not mounted, a name no file can have
+    }
 }
 
 bool DosFileStore::holds_file(const fs::path& place, int descriptor) const {

@@ -43,10 +43,11 @@ class Failure : public std::exception {
         failure.host_words_ = std::move(host_words);
         return failure;
     }
-    // A file looked for in a folder that is none (a search path entry that names no folder):
-    // error 53, with the folder as the host names it.
-    static Failure in_no_folder(std::string folder) {
-        Failure failure = of_host(error::file_not_found, std::move(folder));
+    // A file looked for in a folder that is none (a search path entry that names no folder),
+    // with the folder as the host names it: error 53 when nothing has that name, 76 when a file
+    // stands in the folder's place.
+    static Failure in_no_folder(std::string folder, int number) {
+        Failure failure = of_host(number, std::move(folder));
         failure.not_a_folder_ = true;
         return failure;
     }

@@ -50,6 +50,12 @@ class FileStore {
     // Lets go of the file held under `dos_name`, and removes the name only while it still
     // leads to that file: another's file of that name stays.
     virtual void remove_held(std::string_view dos_name) { remove(dos_name); }
+    // Whether the folder that a file named `dos_name` would be in exists and is a folder;
+    // nothing is written, so a check can ask of a teacher's folders. A store that holds no
+    // folders has only the current one.
+    virtual bool folder_of_exists(std::string_view dos_name) {
+        return dos_name.find_first_of("\\/:") == std::string_view::npos;
+    }
 };
 
 } // namespace tovek

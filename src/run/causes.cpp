@@ -123,7 +123,7 @@ std::string general_cause(const Interpreter& state, int error) {
     case error::access_denied:
         return "access denied";
     case error::path_not_found:
-        return "a folder on the way to the file does not exist";
+        return "a folder on the way to the file does not exist, or is a file";
     default:
         return "error " + std::to_string(error) + " of the PC's file and number services";
     }

@@ -62,8 +62,10 @@ struct Program {
 
 class LessonChecker {
   public:
-    LessonChecker(FileStore& files, const MachineSettings& settings, const HostName& host_name)
-        : files_(files), settings_(settings), host_name_(host_name) {}
+    LessonChecker(FileStore& files, const MachineSettings& settings,
+                  const std::string& records_folder, const HostName& host_name)
+        : files_(files), settings_(settings), records_folder_(records_folder),
+          host_name_(host_name) {}
 
     std::vector<Finding> check(const std::vector<std::string>& names) {
         called_.insert(names.begin(), names.end());
@@ -153,6 +155,7 @@ class LessonChecker {
         state.program_file = name;
         state.program_name = name;
         state.call_depth = called ? 1 : 0;
+        state.records_folder = records_folder_;
         state.signed_on = true;
         program->origins.past_missing_copies = true;
         bool opened = false;
@@ -272,19 +275,6 @@ class LessonChecker {
                 add(caller, static_cast<int>(index) + 1, Severity::error, "file-not-found",
                     "the called program '" + name + "' is not found along the search path");
             }
-        }
-    }
-
-    // Whether a file can be made in the folder that a file's name names: made and removed at
-    // once.
-    bool folder_takes_files(const std::string& file_name) {
-        try {
-            std::string made;
-            files_.create_beside(file_name, made)->close();
-            files_.remove(made);
-            return true;
-        } catch (const Failure&) {
-            return false;
         }
     }
 
@@ -521,7 +511,7 @@ class LessonChecker {
             return checker_.found_along_path(program_, name);
         }
         bool folder_found(const std::string& file_name) override {
-            return checker_.folder_takes_files(file_name);
+            return checker_.files_.folder_of_exists(file_name);
         }
         WayFact in_mode(int mode) const override {
             return checker_.mode_at(program_, number, mode);
@@ -649,6 +639,7 @@ class LessonChecker {
 
     FileStore& files_;
     const MachineSettings& settings_;
+    const std::string& records_folder_;
     const HostName& host_name_;
     NoKeysHost host_;
     std::vector<std::unique_ptr<Program>> programs_;
@@ -676,8 +667,8 @@ std::string_view severity_word(Severity severity) {
 
 std::vector<Finding> check_lessons(FileStore& files, const MachineSettings& settings,
                                    const std::vector<std::string>& programs,
-                                   const HostName& host_name) {
-    return LessonChecker(files, settings, host_name).check(programs);
+                                   const std::string& records_folder, const HostName& host_name) {
+    return LessonChecker(files, settings, records_folder, host_name).check(programs);
 }
 
 std::string finding_line(const Finding& finding) {
@@ -727,8 +718,8 @@ MachineSettings searching_the_lessons_folders(const std::vector<std::string>& pr
 } // namespace
 
 int run_lesson_check(const std::vector<std::string>& programs, const CheckOptions& options,
-                     const MachineSettings& run_settings, DosFileStore& files, std::ostream& out) {
-    const MachineSettings settings = searching_the_lessons_folders(programs, run_settings);
+                     const SessionOptions& run, DosFileStore& files, std::ostream& out) {
+    const MachineSettings settings = searching_the_lessons_folders(programs, run.machine);
     auto host_name = [&files](const std::string& opened_name) {
         try {
             return files.host_path(opened_name).string();
@@ -739,7 +730,8 @@ int run_lesson_check(const std::vector<std::string>& programs, const CheckOption
     std::set<std::string> said; // a program checked by name and again through a call says once
     bool any_error = false;
     bool any_warning = false;
-    for (const Finding& finding : check_lessons(files, settings, programs, host_name)) {
+    for (const Finding& finding :
+         check_lessons(files, settings, programs, run.records_folder, host_name)) {
         std::string text = options.json ? finding_json(finding) : finding_line(finding);
         if (!said.insert(text).second) {
             continue;

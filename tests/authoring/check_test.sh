@@ -58,6 +58,13 @@ expect_status 1 "$tovek" --check mounted.tvk
 mkdir unit && printf '.copy part.txt\n.call two\n' > unit/lesson.tvk && printf 'x\n' > unit/part.txt
 printf '.textfile notes.txt\n' > unit/TWO.TVK && printf 'notes\n' > unit/notes.txt
 expect_status 0 "$tovek" --check unit/lesson.tvk # a lesson's files are found from its folder
+# A record sheet's folder is looked for where the run writes it, in the records folder, in any
+# letter case; and the check writes nothing there.
+mkdir -p records/Nosuch && printf '.response nosuch\\ann.txt\n' > sheet.tvk
+expect_status 0 "$tovek" --check --strict --records-dir=records sheet.tvk
+expect_status 0 env TOVEK_RECORDS_DIR=records "$tovek" --check --strict sheet.tvk
+expect_status 1 "$tovek" --check --strict sheet.tvk
+[ -z "$(ls -A records/Nosuch)" ] || fail "the check wrote in the records folder: $(ls -A records/Nosuch)"
 expect_status 2 "$tovek" --check
 expect_status 2 "$tovek" --strict clean.tvk
 expect_status 2 "$tovek" --json clean.tvk

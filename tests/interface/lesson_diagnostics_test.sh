@@ -33,7 +33,7 @@ tovek: me.txt, line 1, as the lesson loads: \".copy me.txt\": error 67, too many
     "calls_nested_too_deep|1||.call lesson.tvk\r\n|
 tovek: lesson.tvk, line 1: \".call lesson.tvk\": error 67, calls nested too deep: ten calls are open already"
     "record_sheet_in_a_missing_folder|1||.response nodir\\\\SHEET.TXT\r\n.mark\r\n|
-tovek: lesson.tvk, line 2: \".mark\": error 76, a folder on the way to the file does not exist (\$RUN/nodir/SHEET.TXT: No such file or directory)"
+tovek: lesson.tvk, line 2: \".mark\": error 76, a folder on the way to the file does not exist, or is a file (\$RUN/nodir/SHEET.TXT: No such file or directory)"
     "empty_copied_file|1||.copy empty.txt\r\n|empty.txt=
 tovek: empty.txt, line 1, as the lesson loads: error 62, the file is empty: it holds no line at all"
     "called_program_missing|1||%% comment\r\n.call nothere\r\n|
@@ -138,4 +138,30 @@ if [ "$(cat "$work/err")" != "$want" ]; then
     printf '%s\n' "$want" | diff - "$work/err"
     failed=1
 fi
+# A search-path entry that is a file is passed over like a missing folder, and named once; the
+# check says what the run does. A name as written through a file keeps its error 76.
+run=$work/file_entry
+mkdir -p "$run/d1"
+printf 'facts\r\n' > "$run/facts.txt"
+printf 'found\r\n' > "$run/d1/f.txt"
+printf '.tex      f.txt\r\n' > "$run/found.tvk"
+printf '.tex      g.txt\r\n' > "$run/nowhere.tvk"
+printf '.tex      facts.txt\\f.txt\r\n' > "$run/as_written.tvk"
+entries="$run/facts.txt;$run/d1"
+for lesson in found nowhere as_written; do
+    (cd "$run" && printf 'Ann\n\n' |
+        TOVEK_PATH=$entries "$tovek" --headless $lesson.tvk > /dev/null 2> "$work/err_$lesson")
+    (cd "$run" && TOVEK_PATH=$entries "$tovek" --check $lesson.tvk > "$work/check_$lesson" 2>&1)
+done
+expect_same() { # name, wanted text, file
+    if [ "$2" != "$(cat "$3")" ]; then
+        echo "FAIL $1 (expected, then actual):"
+        printf '%s\n' "$2" | diff - "$3"
+        failed=1
+    fi
+}
+expect_same file_entry_passed_over "" "$work/err_found"
+expect_same file_entry_checked "" "$work/check_found"
+expect_same file_entry_named_once "tovek: nowhere.tvk, line 1: \".tex      g.txt\": error 53, the text file 'g.txt' was not found; tried g.txt ($run/g.txt), $run/facts.txt (not a folder), $run/d1\\g.txt ($run/d1/g.txt)" "$work/err_nowhere"
+expect_same file_entry_as_written_76 "tovek: as_written.tvk, line 1: \".tex      facts.txt\\f.txt\": error 76, a folder on the way to the file does not exist, or is a file" "$work/err_as_written"
 exit $failed

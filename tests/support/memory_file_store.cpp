@@ -107,6 +107,17 @@ bool MemoryFileStore::holds(std::string_view name) const {
     return files_.contains(name) || repeated_.contains(name);
 }
 
+bool MemoryFileStore::folder_of_exists(std::string_view dos_name) {
+    const std::size_t separator = dos_name.find_last_of("\\/");
+    if (separator == std::string_view::npos) {
+        return true;
+    }
+    const std::string_view folder = dos_name.substr(0, separator + 1);
+    const std::vector<std::string> all = names();
+    return std::any_of(all.begin(), all.end(),
+                       [&](const std::string& name) { return name.starts_with(folder); });
+}
+
 std::vector<std::string> MemoryFileStore::names() const {
     std::vector<std::string> all;
     for (const auto& [name, bytes] : files_) {

@@ -35,6 +35,8 @@ class MemoryFileStore : public FileStore {
     // Named after `dos_name` with ".NEW" and a number; nothing is held.
     std::unique_ptr<HostFile> create_beside(std::string_view dos_name,
                                             std::string& made_name) override;
+    // A folder is there when a stored file's name begins with it and a separator.
+    bool folder_of_exists(std::string_view dos_name) override;
 
     // The open files report their own opening and closing.
     void note_opened();

@@ -18,6 +18,7 @@ struct CheckCase {
     std::vector<std::string> expected;
     std::map<std::string, std::string> other_files = {};
     std::string path = "";
+    std::string records_folder = "";
 };
 
 std::vector<std::string> findings_of(const CheckCase& c) {
@@ -28,11 +29,13 @@ std::vector<std::string> findings_of(const CheckCase& c) {
     }
     MachineSettings settings;
     settings.environment = {{"PATH", c.path}};
+    const std::vector<std::string> files_before = disk.names();
     std::vector<std::string> lines;
-    for (const Finding& finding : check_lessons(disk, settings, {"L.TVK"})) {
+    for (const Finding& finding : check_lessons(disk, settings, {"L.TVK"}, c.records_folder)) {
         lines.push_back(finding_line(finding));
     }
     EXPECT_EQ(disk.open_files(), 0) << "a check leaves no file open";
+    EXPECT_EQ(disk.names(), files_before) << "a check writes nothing";
     return lines;
 }
 
@@ -131,9 +134,17 @@ TEST(LessonCheckTest, DrillsHaveAnEndAndExitsAreInside) {
           "which is not exactly '.end': it runs on to the '.end' at line 7 (put the note on a "
           "line of its own)",
           "L.TVK:6: warning: no jump, call or fall-through reaches this line or the 1 after it"}},
-        {"any .def word is stepped over as a definition",
+        {"a note after .end before the next drill: a perform returns there, so the next "
+         ".define is a drill of its own",
+         ".per     praise\n.per     hint\n.sto\n.define praise\nWell done!\n.end % praise "
+         "done\n.define hint\nTry again.\n.end\n",
+         {"L.TVK:6: warning: the step over the definition at line 4 does not stop at this line, "
+          "which is not exactly '.end': it runs on to the '.end' at line 9 (put the note on a "
+          "line of its own)"}},
+        {"any .def word is stepped over as a definition, and named as written",
          ".defaults\nhi\n",
-         {"L.TVK:1: error: '.define' without a later line that is exactly '.end': stepping over it "
+         {"L.TVK:1: error: '.defaults' without a later line that is exactly '.end': stepping over "
+          "it "
           "runs off the end of the lesson",
           "L.TVK:2: warning: no jump, call or fall-through reaches this line"}},
         {"a define inside a drill",
@@ -217,10 +228,29 @@ TEST(LessonCheckTest, CountersAmountsAndScreenWords) {
          {"L.TVK:1: error: '.mode=TEST' names no display mode: the run ends with Invalid mode "
           "selected"}},
         {"a .mat line too short",
-         ".mat (1)\n",
-         {"L.TVK:1: warning: the '.mat' line is too short to hold a counter and an amount before "
-          "its patterns in column 13"}},
+         ".mat (1)\n.mat (8),1\n",
+         {"L.TVK:1: warning: the '.mat' line holds no pattern from column 13, where the patterns "
+          "start: no answer ever fits",
+          "L.TVK:2: warning: the '.mat' line holds no pattern from column 13, where the patterns "
+          "start: no answer ever fits"}},
         {"a .response with a name", ".response R.TXT\n", {}},
+        {"a .response whose folder is in the records folder, where the run writes the sheet",
+         ".response nosuch\\ann.txt\n",
+         {},
+         {{"RECS/nosuch\\old.txt", ""}},
+         "",
+         "RECS"},
+        {"a .response whose folder is beside the lesson but not in the records folder",
+         ".response nosuch\\ann.txt\n",
+         {"L.TVK:1: warning: the record sheet 'RECS/nosuch\\ann.txt' cannot be written: its "
+          "folder does not exist"},
+         {{"nosuch\\old.txt", ""}},
+         "",
+         "RECS"},
+        {"a .response in a folder that exists, with no records folder",
+         ".response nosuch\\ann.txt\n",
+         {},
+         {{"nosuch\\old.txt", ""}}},
         {"a .call that names no program",
          ".call\n",
          {"L.TVK:1: error: the '.call' line names no program from column 7: the run ends with "
@@ -323,9 +353,17 @@ TEST(LessonCheckTest, ColumnsAreReadAsTheRunReadsThem) {
          ".acc\n.mat (1),1  rouge.red\n.mat (2),10 yes\n.mat (3),1  .\n",
          {}},
         {"a pattern a student cannot type",
-         ".acc\n.mat (1),1  \x82t\x82.summer\n",
+         ".acc\n.mat (1),1  \x82t\x82.summer\n.mat (2),1  yes\tno\n",
          {"L.TVK:2:13: warning: the pattern 'été' holds 'é', which a student cannot type: it "
+          "never fits",
+          "L.TVK:3:16: warning: a tab in the line: the screen shows it as '○' and counts it as one "
+          "column (write blanks instead)",
+          "L.TVK:3:13: warning: the pattern 'yes○no' holds a tab, which a student cannot type: it "
           "never fits"}},
+        {"a score compared with a blank and a digit is compared with 0",
+         ".if score(1, 3)\nyes\n.enddo\n",
+         {"L.TVK:1:13: warning: the amount is read right after the first ',', where a blank "
+          "stands: the score is compared with 0, not 3 (write ',' and the digits together)"}},
         {"an increment by a blank and a digit adds 0",
          ".inc (1), 1\n.dec (1), 2\n",
          {"L.TVK:1:10: warning: the amount is read right after the first ',', where a blank "
