@@ -14,13 +14,15 @@ import time
 # Every request is passed on to another server when the first cannot be reached, times out or
 # answers 502 or 503, posts as well (non_idempotent): the requests sent through this proxy are
 # records, whose ID makes a post sent twice, to one server or two, stored once. A server is
-# tried again at each request (max_fails=0), so that a server back is used at once.
+# tried again at each request (max_fails=0), so that a server back is used at once. Students
+# connecting at once wait in a backlog as long as Linux allows, not in the SYN's resends.
 CONFIGURATION = """\
 {user}
 worker_processes 2;
+worker_rlimit_nofile {files};
 error_log {prefix}/error.log warn;
 events {{
-    worker_connections 1024;
+    worker_connections {connections};
 }}
 http {{
     access_log off;
@@ -34,7 +36,7 @@ http {{
         keepalive 32;
     }}
     server {{
-        listen 127.0.0.1:{port};
+        listen 127.0.0.1:{port} backlog=4096;
         client_max_body_size 64k;
         proxy_http_version 1.1;
         proxy_set_header Connection "";
@@ -65,9 +67,10 @@ def workers_user():
 
 
 class Proxy:
-    """nginx on a free port of 127.0.0.1 in front of the servers on those ports of 127.0.0.1."""
+    """nginx on a free port of 127.0.0.1 in front of the servers on those ports of 127.0.0.1,
+    each of its two workers holding up to `connections` connections, to clients and servers."""
 
-    def __init__(self, ports):
+    def __init__(self, ports, connections=1024):
         self.prefix = tempfile.mkdtemp(prefix="tovek-nginx-")
         os.chmod(self.prefix, 0o755)  # for its workers, nobody when run as root
         servers = "\n".join(f"        server 127.0.0.1:{port} max_fails=0;" for port in ports)
@@ -76,7 +79,9 @@ class Proxy:
             configuration = os.path.join(self.prefix, "nginx.conf")
             with open(configuration, "w") as out:
                 out.write(CONFIGURATION.format(user=workers_user(), prefix=self.prefix,
-                                               servers=servers, port=self.port))
+                                               servers=servers, port=self.port,
+                                               connections=connections,
+                                               files=connections + 64))
             self.process = subprocess.Popen(
                 ["nginx", "-p", self.prefix, "-c", configuration, "-g",
                  f"daemon off; pid {self.prefix}/nginx.pid;"],
