@@ -175,7 +175,8 @@ def main():
                                 cluster.new_database(database) if database else None)
                 options = ["--behind-proxy=127.0.0.1"] if proxied else []
                 running = [school.serve(*options) for _ in range(servers)]
-                proxy = Proxy([server.port for server in running], count + 1024) \
+                # Each student's connection, and one to a server for each.
+                proxy = Proxy([server.port for server in running], 2 * count + 1024) \
                     if proxied else None
                 parts = {"servers": [server.process.pid for server in running]}
                 if proxy:
