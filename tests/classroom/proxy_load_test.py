@@ -14,6 +14,7 @@ import random
 import signal
 import sys
 import threading
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -67,7 +68,7 @@ class Load:
             while (status := self.post(record_id)) not in (200, 201):
                 with self.lock:
                     self.refused += 1
-                threading.Event().wait(0.02)
+                time.sleep(0.02)  # as the page pauses before sending again
             with self.lock:
                 self.answered[record_id] = status
                 for count, event in self.marks:
@@ -138,7 +139,7 @@ class DatabaseRestarts(BehindNginx):
         refused_before = self.load.refused
         # The students keep sending while PostgreSQL is away.
         while self.load.refused < refused_before + 4 * STUDENTS:
-            threading.Event().wait(0.05)
+            time.sleep(0.05)
         answered = len(self.load.answered)
         self.cluster.start()
         for server in self.servers:
