@@ -6,8 +6,8 @@ stored in the end, each once.
 
     proxy_load_test.py TOVEK [GROUP]...
 """
-import http.client
 import base64
+import http.client
 import json
 import os
 import random
