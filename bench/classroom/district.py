@@ -48,7 +48,8 @@ def processor_seconds(pid):
 async def student(port, code, record_id, record, answers):
     body = json.dumps({"id": record_id, "pack": "unit", "sheet": "SHEET.TXT",
                        "record": base64.b64encode(record).decode()}).encode()
-    request = (f"POST /api/v1/classes/{code}/records HTTP/1.1\r\nHost: lessons\r\nContent-Type: application/json\r\n"
+    request = (f"POST /api/v1/classes/{code}/records HTTP/1.1\r\nHost: lessons\r\n"
+               "Content-Type: application/json\r\n"
                f"Content-Length: {len(body)}\r\nConnection: close\r\n\r\n").encode() + body
     began = time.monotonic()
     while True:
@@ -111,13 +112,15 @@ class District:
         return len(names), len(set(names))
 
 
-def measure(school, port, count, record, parts):
-    """The students' run against the port, printed with the processor time of `parts`."""
+def measure(district, port, count, record, parts):
+    """The students' run against the port: its length, the answer times, every answer by
+    status, and the processor time that each of `parts` (and the students) spent in it."""
     before = {name: sum(processor_seconds(pid) for pid in pids) for name, pids in parts.items()}
     slices = [range(n, count, STUDENT_PROCESSES) for n in range(STUDENT_PROCESSES)]
     with multiprocessing.Manager() as manager, multiprocessing.Pool(STUDENT_PROCESSES) as pool:
         gate = manager.Barrier(STUDENT_PROCESSES)
-        runs = pool.starmap(students, [(port, school.codes, numbers, record, gate) for numbers in slices])
+        runs = pool.starmap(students, [(port, district.codes, numbers, record, gate)
+                                       for numbers in slices])
     whole = max(run[1] for run in runs) - min(run[0] for run in runs)
     spent = {name: sum(processor_seconds(pid) for pid in pids) - before[name]
              for name, pids in parts.items()}
@@ -146,6 +149,36 @@ def postmaster(cluster):
         return int(pid.readline())
 
 
+# what | its PostgreSQL database (or SQLite) | servers | through nginx
+SETUPS = [("one server, SQLite, direct", None, 1, False),
+          ("one server, SQLite, through nginx", None, 1, True),
+          ("one server, PostgreSQL, through nginx", "one", 1, True),
+          ("two servers, one PostgreSQL, through nginx", "two", 2, True)]
+
+
+def one_setup(place, lessons, cluster, count, record, what, database, servers, proxied):
+    os.makedirs(place)
+    district = District(place, lessons, cluster.new_database(database) if database else None)
+    options = ["--behind-proxy=127.0.0.1"] if proxied else []
+    running = [district.serve(*options) for _ in range(servers)]
+    # Each student's connection, and one to a server for each.
+    proxy = Proxy([server.port for server in running], 2 * count + 1024) if proxied else None
+    parts = {"servers": [server.process.pid for server in running]}
+    if proxy:
+        parts["nginx"] = [proxy.process.pid]
+    if database:
+        parts["PostgreSQL"] = [postmaster(cluster)]
+    try:
+        measured = measure(district, proxy.port if proxy else running[0].port, count, record,
+                           parts)
+    finally:
+        if proxy:
+            proxy.stop()
+        for server in running:
+            server.stop()
+    report(what, count, *measured, district.stored(place))
+
+
 def main():
     server_test.TOVEK = os.path.abspath(sys.argv[1])
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 10000
@@ -164,34 +197,9 @@ def main():
               f"at once, sent again until stored ({os.cpu_count()} cores; PostgreSQL and SQLite "
               "sync each commit)")
         try:
-            setups = [("one server, SQLite, direct", None, 1, False),
-                      ("one server, SQLite, through nginx", None, 1, True),
-                      ("one server, PostgreSQL, through nginx", "one", 1, True),
-                      ("two servers, one PostgreSQL, through nginx", "two", 2, True)]
-            for number, (what, database, servers, proxied) in enumerate(setups):
-                place = os.path.join(folder, f"setup-{number}")
-                os.makedirs(place)
-                school = District(place, lessons,
-                                cluster.new_database(database) if database else None)
-                options = ["--behind-proxy=127.0.0.1"] if proxied else []
-                running = [school.serve(*options) for _ in range(servers)]
-                # Each student's connection, and one to a server for each.
-                proxy = Proxy([server.port for server in running], 2 * count + 1024) \
-                    if proxied else None
-                parts = {"servers": [server.process.pid for server in running]}
-                if proxy:
-                    parts["nginx"] = [proxy.process.pid]
-                if database:
-                    parts["PostgreSQL"] = [postmaster(cluster)]
-                try:
-                    whole, times, answers, spent = measure(
-                        school, proxy.port if proxy else running[0].port, count, record, parts)
-                finally:
-                    if proxy:
-                        proxy.stop()
-                    for server in running:
-                        server.stop()
-                report(what, count, whole, times, answers, spent, school.stored(place))
+            for number, setup in enumerate(SETUPS):
+                one_setup(os.path.join(folder, f"setup-{number}"), lessons, cluster, count,
+                          record, *setup)
         finally:
             cluster.remove()
 
