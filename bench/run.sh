@@ -18,3 +18,5 @@ echo "In-process hot paths (Google Benchmark)"
 TOVEK="$build/tovek" TOVEK_WEB_DIR="$web" node bench/web/first_screen.mjs
 echo
 python3 bench/classroom/records_at_once.py "$build/tovek"
+echo
+python3 bench/classroom/district.py "$build/tovek"

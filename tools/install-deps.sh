@@ -13,10 +13,11 @@
 # desktop tools that check the desktop entry, lintian, groff and man for the package and its
 # pages, Vim and Node.js for the editors' colouring, Chromium (and a font for the page's words)
 # for the page's tests, systemd (its systemd-analyze) for the classroom server's unit,
-# PostgreSQL for a cluster of the classroom tests' own; fuzz: build's, and clang with the runtime
-# that libFuzzer and the sanitizers link against; web: build's (a native tool writes the glyph
-# table from the console fonts), and emscripten with binaryen, Node.js with acorn, which emcc
-# optimises with, and npm for the page's zip library.
+# PostgreSQL for a cluster of the classroom tests' own and nginx in front of two servers on it;
+# fuzz: build's, and clang with the runtime that libFuzzer and the sanitizers link against;
+# web: build's (a native tool writes the glyph table from the console fonts), and emscripten
+# with binaryen, Node.js with acorn, which emcc optimises with, and npm for the page's zip
+# library.
 set -eu
 build=(g++ cmake make pkg-config libcli11-dev zlib1g-dev libpng-dev libstb-dev libncurses-dev
     libsdl2-dev console-setup-linux pandoc dpkg-dev file libboost-dev nlohmann-json3-dev
@@ -26,7 +27,7 @@ build) packages=("${build[@]}") ;;
 test) packages=("${build[@]}" libgtest-dev clang-format-14 tmux xterm xfonts-base libsixel-bin
     python3 xvfb xauth xdotool imagemagick x11-utils libx11-dev desktop-file-utils
     libglib2.0-bin shared-mime-info lintian groff-base man-db vim nodejs chromium
-    fonts-dejavu-core systemd postgresql) ;;
+    fonts-dejavu-core systemd postgresql nginx) ;;
 # The unversioned names follow the release's default clang, so the runtime matches the compiler.
 fuzz) packages=("${build[@]}" clang libclang-rt-dev) ;;
 web) packages=("${build[@]}" emscripten binaryen nodejs node-acorn) ;;

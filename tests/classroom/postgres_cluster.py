@@ -45,9 +45,13 @@ def free_port():
 
 
 class Cluster:
-    def __init__(self, folder=None, port=None):
+    """Durable, its commits are synced to the disk as a district's are; else not, as tests need
+    nothing to outlive the machine."""
+
+    def __init__(self, folder=None, port=None, durable=False):
         self.folder = folder
         self.port = port
+        self.durable = durable
 
     @property
     def url(self):
@@ -90,7 +94,7 @@ class Cluster:
     def start(self):
         """Starts the server on its port, waiting until it takes connections."""
         options = (f"-p {self.port} -k {self.socket_folder} -c listen_addresses=127.0.0.1 "
-                   "-c fsync=off -c max_connections=300")
+                   f"-c fsync={'on' if self.durable else 'off'} -c max_connections=300")
         self.owned([postgres_program("pg_ctl"), "-D", self.data, "-l",
                     os.path.join(self.folder, "log"), "-w", "-t", "60", "-o", options, "start"])
 

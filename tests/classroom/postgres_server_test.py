@@ -38,7 +38,7 @@ class DatabaseCase(ServerCase):
     cluster = None
 
     def setUp(self):
-        if DatabaseCase.cluster is None:
+        if self.cluster is None:
             state = os.environ.get("TOVEK_TEST_POSTGRES")
             if not state:
                 self.skipTest("no cluster: run under ctest (or postgres_cluster.py start STATE)")
