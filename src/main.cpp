@@ -11,6 +11,7 @@
 #include "frontends/native/pictures_module.hpp"
 #include "frontends/native/signals.hpp"
 #include "machine/new_file.hpp"
+#include "machine/run_end.hpp"
 #include "run/lesson_check.hpp"
 #include "run/record_sheets_csv.hpp"
 
@@ -504,11 +505,13 @@ int run(const Choice& choice) {
         return serve_by_module(choice.serve_options);
     case Mode::records:
         return tovek::run_records_csv(choice.program_words, choice.record_cells, std::cout,
-                                      std::cerr);
+                                      std::cerr, [] { return *tovek::stop_flag() != 0; });
     case Mode::check: { // loaded on the machine a run would have: its PATH and its reading of files
         tovek::DosFileStore files = tovek::mounted_files(choice.options);
-        return tovek::run_lesson_check(choice.program_words, choice.check_options,
-                                       choice.options.session, files, std::cout);
+        int status = tovek::run_lesson_check(choice.program_words, choice.check_options,
+                                             choice.options.session, files, std::cout);
+        // A stop may have cut a lesson's reading short: its findings do not say it is sound.
+        return *tovek::stop_flag() != 0 ? static_cast<int>(tovek::RunStatus::interrupted) : status;
     }
     case Mode::make_screen:
         return tovek::run_make_screen(choice.make_screen, std::cerr);

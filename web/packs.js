@@ -92,15 +92,101 @@ function loadZipLibrary() {
     return zipLibrary;
 }
 
+// The most a zip may unpack to. The bytes are counted as they are inflated, since a zip's
+// headers can say anything: a small zip can hold an entry of gigabytes, enough to crash a
+// school laptop's tab.
+export const ZIP_LIMITS = { entries: 10_000, entryBytes: 64 * 2 ** 20, totalBytes: 256 * 2 ** 20 };
+
+// The zip is given to the unpacker in pieces, so that no piece inflates far past a limit
+// (deflate packs at most about a thousand times) before the counting sees it.
+const ZIP_PIECE = 16 * 1024;
+
+// A zip's whole central directory ends with this record's signature: without one it is no zip.
+function hasZipEnd(bytes) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    for (let at = bytes.length - 22; at >= Math.max(0, bytes.length - 22 - 0xffff); --at) {
+        if (view.getUint32(at, true) === 0x06054b50) {
+            return true;
+        }
+    }
+    return false;
+}
+
+function joined(chunks, size) {
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const chunk of chunks) {
+        bytes.set(chunk, at);
+        at += chunk.length;
+    }
+    return bytes;
+}
+
+// The files of a zip, as [path, bytes], unpacked within ZIP_LIMITS; a pack past one of them is
+// refused, saying which, and its unpacking stops there.
+function unzipWithinLimits(fflate, name, bytes) {
+    const unreadable = (why) => new Error(`${name} is not a zip file that can be read (${why})`);
+    if (!hasZipEnd(bytes)) {
+        throw unreadable('it has no zip directory');
+    }
+    const files = [];
+    let entries = 0;
+    let total = 0;
+    let problem = null;
+    const refuse = (why) => {
+        problem ??= new Error(`${name} is refused: ${why}`);
+    };
+    const mib = (count) => `${count / 2 ** 20} MiB`;
+    const unzip = new fflate.Unzip((entry) => {
+        entries += 1;
+        if (entries > ZIP_LIMITS.entries) {
+            refuse(`it holds more than ${ZIP_LIMITS.entries.toLocaleString('en')} files`);
+        }
+        if (problem || entry.name.endsWith('/')) {
+            return;
+        }
+        const chunks = [];
+        let size = 0;
+        entry.ondata = (fault, chunk, final) => {
+            if (problem) {
+                return;
+            }
+            if (fault) {
+                problem = unreadable(fault.message);
+                return;
+            }
+            size += chunk.length;
+            total += chunk.length;
+            if (size > ZIP_LIMITS.entryBytes) {
+                refuse(`its file ${entry.name} unpacks to more than ${mib(ZIP_LIMITS.entryBytes)}`);
+            } else if (total > ZIP_LIMITS.totalBytes) {
+                refuse(`its files unpack to more than ${mib(ZIP_LIMITS.totalBytes)} in all`);
+            } else {
+                chunks.push(chunk);
+            }
+            if (final && !problem) {
+                files.push([entry.name, joined(chunks, size)]);
+            }
+        };
+        entry.start();
+    });
+    unzip.register(fflate.UnzipInflate);
+    try {
+        for (let at = 0; at < bytes.length && !problem; at += ZIP_PIECE) {
+            unzip.push(bytes.subarray(at, at + ZIP_PIECE), at + ZIP_PIECE >= bytes.length);
+        }
+    } catch (fault) {
+        problem ??= unreadable(fault.message);
+    }
+    if (problem) {
+        throw problem;
+    }
+    return files;
+}
+
 export async function packFromZip(name, key, bytes) {
     const fflate = await loadZipLibrary();
-    let entries;
-    try {
-        entries = fflate.unzipSync(bytes, { filter: (entry) => !entry.name.endsWith('/') });
-    } catch (problem) {
-        throw new Error(`${name} is not a zip file that can be read (${problem.message})`);
-    }
-    return makePack(name, key, Object.entries(entries));
+    return makePack(name, key, unzipWithinLimits(fflate, name, bytes));
 }
 
 // A zip named in the page's address, from the same server as the page, kept by its path there.

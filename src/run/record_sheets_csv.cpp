@@ -1,14 +1,15 @@
 #include "run/record_sheets_csv.hpp"
 
 #include "machine/code_page.hpp"
+#include "machine/run_end.hpp"
 #include "machine/text.hpp"
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <optional>
 #include <ostream>
-#include <sstream>
+#include <unistd.h>
 
 namespace tovek {
 
@@ -16,6 +17,9 @@ namespace {
 constexpr int record_lines = 8;
 constexpr std::size_t cell_width = 8;
 constexpr std::size_t group_width = 10 * cell_width;
+constexpr std::string_view cut_short = "the record stops before its eight lines";
+// Kept of a line: enough to know it is too long, even with the CR of its line end.
+constexpr std::size_t kept_of_a_line = longest_sheet_line + 2;
 
 // A line that ".mark" writes as one blank; an editor may have taken the blank away.
 bool is_blank_line(std::string_view line) {
@@ -122,11 +126,12 @@ std::optional<std::string> read_counter_cells(std::string_view line,
     return std::nullopt;
 }
 
-// The record whose first line is lines[first], or what is wrong with it and on which line.
-std::optional<DamagedRecord> read_record(const std::vector<std::string_view>& lines,
-                                         std::size_t first, SheetRecord& record) {
+// The record whose first line is lines[0], line number `first` of the sheet, or what is wrong
+// with it and on which line. Given fewer than eight lines, it may be whole but for lines to come.
+std::optional<DamagedRecord> read_record(const std::vector<std::string>& lines, int first,
+                                         SheetRecord& record) {
     auto damaged = [&](std::size_t offset, std::string problem) {
-        return DamagedRecord{static_cast<int>(first + offset) + 1, std::move(problem)};
+        return DamagedRecord{first + static_cast<int>(offset), std::move(problem)};
     };
     struct Labelled {
         std::string_view label;
@@ -141,10 +146,14 @@ std::optional<DamagedRecord> read_record(const std::vector<std::string_view>& li
     }};
     // Line by line, in order, so that what is said is the first line that goes wrong.
     for (std::size_t offset = 0; offset < record_lines; ++offset) {
-        if (first + offset >= lines.size()) {
-            return damaged(offset, "the record stops before its eight lines");
+        if (offset >= lines.size()) {
+            return damaged(offset, std::string(cut_short));
         }
-        std::string_view line = lines[first + offset];
+        std::string_view line = lines[offset];
+        if (line.size() > longest_sheet_line) {
+            return damaged(offset, "the line is longer than " + std::to_string(longest_sheet_line) +
+                                       " bytes");
+        }
         if (offset == 7) {
             if (std::optional<std::string> problem = read_counter_cells(line, record.counters)) {
                 return damaged(offset, *problem);
@@ -172,10 +181,12 @@ std::optional<DamagedRecord> read_record(const std::vector<std::string_view>& li
     return std::nullopt;
 }
 
-// Where a record can begin: two blank lines and a NAME line.
-bool record_begins(const std::vector<std::string_view>& lines, std::size_t at) {
-    return at + 2 < lines.size() && is_blank_line(lines[at]) && is_blank_line(lines[at + 1]) &&
-           lines[at + 2].starts_with("NAME.....");
+// Whether a record can begin at lines[0] (two blank lines and a NAME line), as far as the lines
+// there are tell.
+bool record_may_begin(const std::vector<std::string>& lines) {
+    return (lines.size() < 1 || is_blank_line(lines[0])) &&
+           (lines.size() < 2 || is_blank_line(lines[1])) &&
+           (lines.size() < 3 || lines[2].starts_with("NAME....."));
 }
 
 // A spreadsheet opening the CSV takes a cell that begins so as a formula, which a student's
@@ -211,25 +222,99 @@ std::string sheet_text_utf8(std::string_view text) {
     return utf8;
 }
 
-ReadSheet read_record_sheet(std::string_view text) {
-    ReadSheet sheet;
-    std::vector<std::string_view> lines = lines_of(text);
-    std::size_t at = 0;
-    while (at < lines.size()) {
-        if (lines[at].empty() && at + 1 == lines.size()) {
-            break; // the end of the last line
+RecordSheetReader::RecordSheetReader(Found found) : found_(std::move(found)) {}
+
+void RecordSheetReader::take_text(std::string_view text) {
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        if (!skipping_rest_) {
+            line_.append(text.substr(0, std::min(end, kept_of_a_line - line_.size())));
+            if (line_.size() == kept_of_a_line) { // said now: its end may never come
+                end_line();
+                skipping_rest_ = true;
+            }
+        }
+        if (end == std::string_view::npos) {
+            return;
+        }
+        text.remove_prefix(end + 1);
+        if (!skipping_rest_) {
+            end_line();
+        }
+        skipping_rest_ = false;
+    }
+}
+
+void RecordSheetReader::end() {
+    if (!line_.empty()) {
+        end_line();
+    }
+    read_what_is_known(true);
+}
+
+void RecordSheetReader::end_line() {
+    if (line_.ends_with('\r') && line_.size() < kept_of_a_line) {
+        line_.pop_back();
+    }
+    lines_.push_back(std::move(line_));
+    line_.clear();
+    read_what_is_known(false);
+}
+
+void RecordSheetReader::read_what_is_known(bool at_end) {
+    while (!lines_.empty()) {
+        if (seeking_ && seek_next_record(at_end)) {
+            return;
+        }
+        if (lines_.empty() || (at_end && lines_.size() == 1 && lines_[0].empty())) {
+            lines_.clear(); // the end of the last line
+            return;
         }
         SheetRecord record;
-        if (std::optional<DamagedRecord> damaged = read_record(lines, at, record)) {
-            sheet.damaged.push_back(*damaged);
-            do {
-                ++at;
-            } while (at < lines.size() && !record_begins(lines, at));
+        std::optional<DamagedRecord> damaged = read_record(lines_, first_line_, record);
+        if (!damaged) {
+            found_.record(record);
+            drop_lines(record_lines);
             continue;
         }
-        sheet.records.push_back(record);
-        at += record_lines;
+        if (!at_end && damaged->problem == cut_short) {
+            return; // the record's next lines are still to come
+        }
+        found_.damaged(*damaged);
+        drop_lines(1);
+        seeking_ = true;
     }
+}
+
+bool RecordSheetReader::seek_next_record(bool at_end) {
+    while (!lines_.empty() && !record_may_begin(lines_)) {
+        drop_lines(1);
+    }
+    if (lines_.size() >= 3) {
+        seeking_ = false;
+        return false;
+    }
+    if (at_end) {
+        drop_lines(lines_.size()); // too few lines left for a record to begin
+        seeking_ = false;
+        return false;
+    }
+    return true;
+}
+
+void RecordSheetReader::drop_lines(std::size_t count) {
+    lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(count));
+    first_line_ += static_cast<int>(count);
+}
+
+ReadSheet read_record_sheet(std::string_view text) {
+    ReadSheet sheet;
+    RecordSheetReader reader({
+        [&](const SheetRecord& record) { sheet.records.push_back(record); },
+        [&](const DamagedRecord& damaged) { sheet.damaged.push_back(damaged); },
+    });
+    reader.take_text(text);
+    reader.end();
     return sheet;
 }
 
@@ -258,29 +343,69 @@ std::string records_csv(std::string_view sheet_text) {
     return csv;
 }
 
+namespace {
+enum class SheetRead { whole, stopped, failed };
+
+// Reads the file `name` a piece at a time into `reader`. A blocking open or read that a stop
+// signal breaks is stopped; one that another signal breaks is begun again.
+SheetRead read_sheet_file(const std::string& name, RecordSheetReader& reader,
+                          const std::function<bool()>& stopped) {
+    int file = -1;
+    while ((file = ::open(name.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
+        if (stopped()) {
+            return SheetRead::stopped;
+        }
+    }
+    if (file < 0) {
+        return SheetRead::failed;
+    }
+    std::array<char, 65536> piece;
+    SheetRead read = SheetRead::whole;
+    for (;;) {
+        if (stopped()) {
+            read = SheetRead::stopped;
+            break;
+        }
+        ssize_t got = ::read(file, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            read = got == 0 ? SheetRead::whole : SheetRead::failed;
+            break;
+        }
+        reader.take_text(std::string_view(piece.data(), static_cast<std::size_t>(got)));
+    }
+    int read_errno = errno;
+    ::close(file);
+    errno = read_errno;
+    return read;
+}
+} // namespace
+
 int run_records_csv(const std::vector<std::string>& sheets, CsvCells cells, std::ostream& out,
-                    std::ostream& problems) {
+                    std::ostream& problems, const std::function<bool()>& stopped) {
     bool said = false;
     out << records_csv_header() << "\r\n";
     for (const std::string& name : sheets) {
-        errno = 0;
-        std::ifstream file(name, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        if (!file) {
-            problems << "tovek: cannot read " << name << ": "
-                     << (errno != 0 ? std::strerror(errno) : "not a readable file") << "\n";
+        RecordSheetReader reader({
+            [&](const SheetRecord& record) { out << record_csv_line(record, cells) << "\r\n"; },
+            [&](const DamagedRecord& damaged) {
+                problems << name << ":" << damaged.line
+                         << ": damaged record skipped: " << host_text_of(damaged.problem) << "\n";
+                said = true;
+            },
+        });
+        switch (read_sheet_file(name, reader, stopped)) {
+        case SheetRead::stopped:
+            return static_cast<int>(RunStatus::interrupted);
+        case SheetRead::failed:
+            problems << "tovek: cannot read " << name << ": " << std::strerror(errno) << "\n";
             said = true;
-            continue;
-        }
-        ReadSheet sheet = read_record_sheet(text.str());
-        for (const SheetRecord& record : sheet.records) {
-            out << record_csv_line(record, cells) << "\r\n";
-        }
-        for (const DamagedRecord& damaged : sheet.damaged) {
-            problems << name << ":" << damaged.line
-                     << ": damaged record skipped: " << host_text_of(damaged.problem) << "\n";
-            said = true;
+            break;
+        case SheetRead::whole:
+            reader.end();
+            break;
         }
     }
     return said ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -32,8 +33,41 @@ struct ReadSheet {
 // A sheet's text as UTF-8: a sheet written in the PC's code page is turned into it.
 std::string sheet_text_utf8(std::string_view text);
 
-// The records of a record sheet's text. A damaged record is said and skipped; the next record
-// is looked for from the line after the damaged one's first.
+// The longest line a record sheet holds, with room to spare (".mark" writes its longest, the
+// counters' line, in 240 bytes). A longer line is a damaged record; no more of it is kept.
+constexpr std::size_t longest_sheet_line = 4096;
+
+// Reads a record sheet as its text comes, in pieces of any size, keeping no more than one
+// record's lines: each record, and each damaged one, is given as soon as it is known. A damaged
+// record is said and skipped; the next record is looked for from the line after the damaged
+// one's first.
+class RecordSheetReader {
+  public:
+    struct Found {
+        std::function<void(const SheetRecord&)> record;
+        std::function<void(const DamagedRecord&)> damaged;
+    };
+    explicit RecordSheetReader(Found found);
+    void take_text(std::string_view text);
+    // The sheet has ended: a record it cut short is damaged.
+    void end();
+
+  private:
+    void end_line();
+    void read_what_is_known(bool at_end);
+    // Seeking the next record after a damaged one: true while that needs lines yet to come.
+    bool seek_next_record(bool at_end);
+    void drop_lines(std::size_t count);
+
+    Found found_;
+    std::string line_;               // the line being read, without what is past the longest
+    bool skipping_rest_ = false;     // the line was too long and has been given already
+    std::vector<std::string> lines_; // the lines not yet read into a record
+    int first_line_ = 1;             // the number of lines_[0] in the sheet
+    bool seeking_ = false;
+};
+
+// The records of a record sheet's text, read as RecordSheetReader reads them.
 ReadSheet read_record_sheet(std::string_view text);
 
 // How text cells are written: `guarded`, one that a spreadsheet would take as a formula (it
@@ -49,10 +83,11 @@ std::string record_csv_line(const SheetRecord& record, CsvCells cells);
 // damaged records are left out.
 std::string records_csv(std::string_view sheet_text);
 
-// `tovek --records`: the records of every sheet as one CSV on `out`; damaged records and
-// sheets that cannot be read are said on `problems` as SHEET:LINE: .... Exit status 1 when
-// anything was said, else 0.
+// `tovek --records`: the records of every sheet as one CSV on `out`, each written as it is read;
+// damaged records and sheets that cannot be read are said on `problems` as SHEET:LINE: ....
+// Exit status 1 when anything was said, else 0; 130 as soon as `stopped` says so, however
+// long a sheet is or however long it keeps its reader waiting (a FIFO, a device).
 int run_records_csv(const std::vector<std::string>& sheets, CsvCells cells, std::ostream& out,
-                    std::ostream& problems);
+                    std::ostream& problems, const std::function<bool()>& stopped);
 
 } // namespace tovek

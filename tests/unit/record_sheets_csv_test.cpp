@@ -123,6 +123,8 @@ TEST(RecordSheetsCsvTest, DamagedRecordsAreSaidWithTheirLineAndSkipped) {
          16, "the value of counter 0 is not a number"},
         {"a blank line that holds text", record("Bob", some_values).replace(0, 1, "x"), 9,
          "a line that should be blank is not"},
+        {"a line past the longest", record(std::string(longest_sheet_line, 'B'), some_values), 11,
+         "the line is longer than 4096 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,6 +146,49 @@ TEST(RecordSheetsCsvTest, ARecordCutOffAtTheEndOfTheSheet) {
     ASSERT_EQ(sheet.damaged.size(), 1u);
     EXPECT_EQ(sheet.damaged[0].line, 13);
     EXPECT_EQ(sheet.damaged[0].problem, "the record stops before its eight lines");
+}
+
+// The longest line is read whole, with its CR; one byte more is a damaged record.
+TEST(RecordSheetsCsvTest, ALineOfTheLongestIsRead) {
+    std::string longest_name(longest_sheet_line - std::string("NAME.....").size(), 'A');
+    ReadSheet sheet = read_record_sheet(record(longest_name, some_values));
+    EXPECT_TRUE(sheet.damaged.empty());
+    ASSERT_EQ(sheet.records.size(), 1u);
+    EXPECT_EQ(sheet.records[0].student_name, longest_name);
+    EXPECT_EQ(read_record_sheet(record(longest_name + "A", some_values)).damaged.size(), 1u);
+}
+
+// A sheet read in pieces of any size, as from a file, is read as its whole text is.
+TEST(RecordSheetsCsvTest, ReadInPiecesAsWhole) {
+    std::string good = record("Ann", some_values);
+    const std::vector<std::string> sheets = {
+        good + record(std::string(10000, 'x'), some_values) + good,
+        good + "damaged\r\n" + record("Bob", some_values, "3-14-2026") + good + "\r\n",
+        good + good.substr(0, good.find("TIME ON")),
+        "NAME.....Ann\n \n \nNAME.....Bob\n" + good + " \n \n",
+    };
+    for (const std::string& text : sheets) {
+        ReadSheet whole = read_record_sheet(text);
+        for (std::size_t piece : {std::size_t{1}, std::size_t{7}, longest_sheet_line + 1}) {
+            SCOPED_TRACE(std::to_string(piece) + "-byte pieces of a sheet of " +
+                         std::to_string(text.size()));
+            ReadSheet pieces;
+            RecordSheetReader reader({
+                [&](const SheetRecord& r) { pieces.records.push_back(r); },
+                [&](const DamagedRecord& d) { pieces.damaged.push_back(d); },
+            });
+            for (std::size_t at = 0; at < text.size(); at += piece) {
+                reader.take_text(std::string_view(text).substr(at, piece));
+            }
+            reader.end();
+            EXPECT_EQ(csv_of(pieces), csv_of(whole));
+            ASSERT_EQ(pieces.damaged.size(), whole.damaged.size());
+            for (std::size_t i = 0; i < whole.damaged.size(); ++i) {
+                EXPECT_EQ(pieces.damaged[i].line, whole.damaged[i].line);
+                EXPECT_EQ(pieces.damaged[i].problem, whole.damaged[i].problem);
+            }
+        }
+    }
 }
 
 // What ".mark" writes, read back: the layout of the writer and of the reader are one.

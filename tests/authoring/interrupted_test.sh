@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# tovek --records and --check stopped while they read an input with no end: /dev/zero, a FIFO
+# that no one opens, one held open that never sends a line end. Each stop signal ends them with
+# 130 (never 0, "the lesson is fine", nor 1), and --records reads in bounded memory however
+# much comes.
+#   interrupted_test.sh TOVEK
+set -u
+tovek=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failed=0
+fail() { echo "--- $1"; failed=1; }
+mkfifo unopened.fifo silent.fifo
+exec 3<> silent.fifo # a writer that stays and sends nothing
+
+# The peak memory a run may have reached, in kB: far below what a second of /dev/zero fills.
+memory_bound=200000
+# mode input bounded-memory
+cases=(
+    "--records /dev/zero yes"
+    "--records silent.fifo yes"
+    "--records unopened.fifo no"
+    "--check silent.fifo no"
+    "--check unopened.fifo no"
+)
+for signal in INT TERM HUP; do
+    for c in "${cases[@]}"; do
+        read -r mode input bounded <<< "$c"
+        what="$mode $input, SIG$signal"
+        "$tovek" "$mode" "$input" > /dev/null 2> err &
+        pid=$!
+        sleep 0.5
+        peak=$(awk '/^VmHWM:/ { print $2 }' /proc/$pid/status 2> /dev/null)
+        kill -s "$signal" $pid
+        for _ in $(seq 50); do # it has ended 5 s after the signal
+            kill -0 $pid 2> /dev/null || break
+            sleep 0.1
+        done
+        if kill -0 $pid 2> /dev/null; then
+            fail "$what: still running 5 s after the signal"
+            kill -9 $pid
+        fi
+        wait $pid
+        status=$?
+        [ "$status" = 130 ] || fail "$what: status $status, $(cat err)"
+        if [ "$bounded" = yes ] && [ "${peak:-0}" -gt $memory_bound ]; then
+            fail "$what: $peak kB in memory"
+        fi
+    done
+done
+exit $failed
