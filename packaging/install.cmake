@@ -81,7 +81,8 @@ install(CODE [[
     configure_file(${TOVEK_SERVICE_IN} ${TOVEK_SERVICE} @ONLY)
     file(INSTALL ${TOVEK_SERVICE} DESTINATION ${CMAKE_INSTALL_PREFIX}/lib/systemd/system)
     if(NOT EXISTS "$ENV{DESTDIR}/etc/default/tovek-classroom")
-        file(INSTALL ${TOVEK_DEFAULTS} DESTINATION /etc/default RENAME tovek-classroom)
+        file(INSTALL ${TOVEK_DEFAULTS} DESTINATION /etc/default RENAME tovek-classroom
+             FILE_PERMISSIONS OWNER_READ OWNER_WRITE)
     endif()
 ]])
 

@@ -12,22 +12,24 @@
 namespace tovek::classroom {
 
 namespace {
-// Enough for any request line a browser sends; a longer one is cut, so that a line stays
-// shorter than what a pipe writes at once.
-constexpr std::size_t longest_field = 1024;
+// Enough for any request line a browser sends; a longer one is cut, as written in the log, so
+// that a line with two such fields, its address and time stays within what a pipe writes in
+// one piece (PIPE_BUF, 4096 bytes on Linux).
+constexpr std::size_t longest_field = 1900;
 
 // Quotes, backslashes and bytes that are not printable ASCII as \xHH, so that a field can
-// neither end early nor start a line of its own.
+// neither end early nor start a line of its own; cut before a character that would not fit.
 std::string logged_field(std::string_view text) {
     std::string field;
-    for (unsigned char c : text.substr(0, longest_field)) {
+    for (unsigned char c : text) {
+        std::array<char, 5> written{static_cast<char>(c)};
         if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
-            std::array<char, 5> escaped{};
-            std::snprintf(escaped.data(), escaped.size(), "\\x%02X", c);
-            field += escaped.data();
-        } else {
-            field += static_cast<char>(c);
+            std::snprintf(written.data(), written.size(), "\\x%02X", c);
         }
+        if (field.size() + std::string_view(written.data()).size() > longest_field) {
+            break;
+        }
+        field += written.data();
     }
     return field.empty() ? "-" : field;
 }
@@ -96,7 +98,16 @@ LoggedRequest AccessLog::logged(const Request& request, std::string_view target,
 
 void AccessLog::write(const LoggedRequest& request, int status, std::uint64_t body_bytes) const {
     std::string line = access_log_line(request, status, body_bytes, std::time(nullptr));
-    while (::write(STDERR_FILENO, line.data(), line.size()) < 0 && errno == EINTR) {
+    std::string_view unwritten = line;
+    while (!unwritten.empty()) {
+        ssize_t written = ::write(STDERR_FILENO, unwritten.data(), unwritten.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return; // standard error is gone: the answers go on without their lines
+        }
+        unwritten.remove_prefix(static_cast<std::size_t>(written));
     }
 }
 

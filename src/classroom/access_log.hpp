@@ -27,7 +27,8 @@ class AccessLog {
     explicit AccessLog(std::vector<std::string> proxies) : proxies_(std::move(proxies)) {}
 
     LoggedRequest logged(const Request& request, std::string_view target, unsigned version) const;
-    // Written whole, by one write, so that no other output cuts into it.
+    // Short enough for one write to a pipe, so that no other output cuts into it; what a short
+    // write leaves is written after.
     void write(const LoggedRequest& request, int status, std::uint64_t body_bytes) const;
 
   private:

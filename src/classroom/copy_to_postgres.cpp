@@ -1,8 +1,8 @@
 #include "classroom/copy_to_postgres.hpp"
 
 #include "classroom/classroom_errors.hpp"
-#include "classroom/database_urls.hpp"
 #include "classroom/postgres_migrations.hpp"
+#include "classroom/postgres_urls.hpp"
 #include "classroom/sqlite_database.hpp"
 #include "classroom/sqlite_store.hpp"
 
@@ -91,11 +91,11 @@ bool lock_and_find_anything(PostgresConnection& to) {
 
 void copy_to_postgres(const std::filesystem::path& folder, const std::string& url,
                       std::ostream& said) {
+    std::string shown = shown_postgres_url(url);
     std::filesystem::path file = sqlite_store_file(folder);
     if (!std::filesystem::is_regular_file(file)) {
         throw ServeFailure("--data names no classroom database: " + folder.string());
     }
-    std::string shown = url_without_password(url);
     open_sqlite_store(folder).reset(); // its schema brought up to date, or a newer refused
     try {
         SqliteDatabase from(file.string());

@@ -33,7 +33,10 @@ std::string url_without_password(const std::string& url) {
     }
     std::size_t host_from = scheme_end + 3;
     std::size_t query = url.find('?', host_from);
-    std::size_t authority_end = url.find_first_of("/?", host_from);
+    // The user's part ends at the last '@' before the parameters, even past a '/' in a password.
+    std::size_t last_at = url.rfind('@', query);
+    bool has_user = last_at != std::string::npos && last_at >= host_from;
+    std::size_t authority_end = url.find_first_of("/?", has_user ? last_at : host_from);
     if (authority_end == std::string::npos) {
         authority_end = url.size();
     }

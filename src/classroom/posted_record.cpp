@@ -87,6 +87,9 @@ std::variant<PostedRecord, std::string> read_posted_record(std::string_view body
         if (!lesson) {
             return "the lesson is not a text";
         }
+        if (holds_control_character(*lesson)) {
+            return "the lesson's name holds a control character";
+        }
         posted.lesson = *lesson;
     }
     std::optional<std::string> record = text_field(json, "record");

@@ -1,5 +1,7 @@
 #include "classroom/postgres_connection.hpp"
 
+#include "classroom/postgres_urls.hpp"
+
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -74,9 +76,13 @@ std::string PostgresResult::text(int row, int column) const {
 PostgresConnection::PostgresConnection(const std::string& url) {
     std::array<const char*, 4> keys = {"connect_timeout", "client_encoding", "dbname", nullptr};
     std::array<const char*, 4> values = {"5", "UTF8", url.c_str(), nullptr};
+    std::optional<std::string> password = postgres_url_password(url);
+    if (!password) {
+        throw PostgresFailure("the database's address is not a valid postgresql:// URL", "");
+    }
     connection_ = PQconnectdbParams(keys.data(), values.data(), 1);
     if (PQstatus(connection_) != CONNECTION_OK) {
-        std::string problem = first_line(PQerrorMessage(connection_));
+        std::string problem = without_password(first_line(PQerrorMessage(connection_)), *password);
         PQfinish(connection_);
         throw PostgresFailure("cannot connect to the database: " + problem, "");
     }

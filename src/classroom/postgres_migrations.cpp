@@ -67,7 +67,10 @@ std::span<const char* const> postgres_migrations() {
 }
 
 void migrate_postgres(PostgresConnection& connection, const std::string& shown) {
-    connection.run("BEGIN");
+    // Each statement sees what the server before it committed under the lock: a snapshot taken
+    // at the lock's statement (as a database set to a higher isolation would take) sees an
+    // older schema and applies its migrations a second time.
+    connection.run("BEGIN ISOLATION LEVEL READ COMMITTED");
     try {
         connection.run(PostgresQuery("SELECT pg_advisory_xact_lock($1)").bind(schema_lock));
         connection.run("CREATE TABLE IF NOT EXISTS schema_version (version bigint NOT NULL)");

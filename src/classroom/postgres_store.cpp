@@ -1,8 +1,8 @@
 #include "classroom/postgres_store.hpp"
 
-#include "classroom/database_urls.hpp"
 #include "classroom/postgres_migrations.hpp"
 #include "classroom/postgres_pool.hpp"
+#include "classroom/postgres_urls.hpp"
 
 namespace tovek::classroom {
 
@@ -417,7 +417,7 @@ class PostgresStore final : public Store {
 } // namespace
 
 std::unique_ptr<Store> open_postgres_store(const std::string& url, int pool_size) {
-    std::string shown = url_without_password(url);
+    std::string shown = shown_postgres_url(url);
     try {
         PostgresConnection first(url);
         migrate_postgres(first, shown);

@@ -2,6 +2,8 @@
 
 #include "machine/text.hpp"
 
+#include <algorithm>
+
 namespace tovek::classroom {
 
 namespace {
@@ -13,14 +15,17 @@ bool is_drive(std::string_view name) {
 }
 } // namespace
 
+bool holds_control_character(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](unsigned char c) { return c < 32 || c == 127; });
+}
+
 std::optional<std::string> sheet_path(std::string_view name) {
     if (name.size() > longest_name) {
         return std::nullopt;
     }
-    for (unsigned char c : name) {
-        if (c < 32 || c == 127) {
-            return std::nullopt;
-        }
+    if (holds_control_character(name)) {
+        return std::nullopt;
     }
     std::string path;
     if (is_drive(name)) {

@@ -6,6 +6,10 @@
 
 namespace tovek::classroom {
 
+// Whether a name a lesson gave holds a control character (NUL among them), which no DOS name
+// holds and no store keeps alike: PostgreSQL's texts refuse NUL.
+bool holds_control_character(std::string_view text);
+
 // A record sheet's name as a lesson gave it in ".resp", made a path under its pack's folder:
 // "\" as "/", a drive "A:" as a folder "A", a leading "\" and empty or "." parts dropped.
 // Nothing when the name is not one DOS could give: empty, with a control character, a ":" after

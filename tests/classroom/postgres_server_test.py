@@ -193,12 +193,18 @@ class DatabaseOptions(unittest.TestCase):
                 ([f"--copy-to={unanswered}", "--export-sheets=" + folder], 2),
                 ([f"--database={unanswered}", "--add-class=8C", "--teacher=ann"], 1),
                 ([f"--copy-to={unanswered}", "--data=" + os.path.join(folder, "none")], 1),
+                # libpq's reasons for a URL it cannot read repeat the URL, password and all.
+                (["--database=postgresql://ann:pass-word@[::1/classroom"], 1),
+                (["--database=postgresql://ann:pass%zzword@db/classroom"], 1),
+                (["--database=postgresql://ann:pass/word@127.0.0.1:1/classroom"], 1),
+                ([f"--copy-to=postgresql://ann:pass/word@[::1/classroom", "--data=" + folder], 1),
             ]
             for arguments, status in cases:
                 with self.subTest(arguments):
                     done = server_test.run("--serve", *arguments, check=False)
                     self.assertEqual(done.returncode, status, done.stderr)
-                    self.assertNotIn(b"pass-word", done.stderr)
+                    for part in [b"pass-word", b"pass%zzword", b"pass/word"]:
+                        self.assertNotIn(part, done.stderr)
                     self.assertFalse(os.path.exists(os.path.join(folder, "none")))
 
 

@@ -90,6 +90,7 @@ TEST(ClassroomDatabaseUrls, APasswordIsNeverShown) {
         {"postgresql://ann@db/school?password=secret&sslmode=require",
          "postgresql://ann@db/school?sslmode=require"},
         {"postgresql://db/school?password=secret", "postgresql://db/school"},
+        {"postgresql://ann:top/secret@host/school", "postgresql://ann@host/school"},
         {"postgresql://ann@[::1]:5432/school", "postgresql://ann@[::1]:5432/school"},
         {"postgresql:///school?host=/run/postgresql", "postgresql:///school?host=/run/postgresql"},
     };

@@ -25,18 +25,23 @@ bool postgres_test_cluster_given() {
     return state && *state;
 }
 
-std::string postgres_test_database(const std::string& name) {
-    std::string database = "store_" + std::to_string(std::hash<std::string>{}(name));
+std::string postgres_test_database(const std::string& name, const std::string& isolation) {
+    std::string database = "store_" + std::to_string(std::hash<std::string>{}(name + isolation));
     std::string url = cluster_url();
     PostgresConnection cluster(url + "/postgres");
+    // One caller at a time makes and sets a database, until this connection closes.
+    cluster.run("SELECT pg_advisory_lock(1)");
     try {
         cluster.run_script(("CREATE DATABASE " + database).c_str());
     } catch (const PostgresFailure& failure) {
-        // 42P04: there already; 23505: another made it meanwhile.
-        if (failure.sqlstate != "42P04" && failure.sqlstate != "23505") {
-            throw;
+        if (failure.sqlstate == "42P04") { // there already, set by whoever made it
+            return url + "/" + database;
         }
+        throw;
     }
+    cluster.run_script(
+        ("ALTER DATABASE " + database + " SET default_transaction_isolation = '" + isolation + "'")
+            .c_str());
     return url + "/" + database;
 }
 

@@ -14,7 +14,9 @@ constexpr const char* postgres_test_cluster_missing =
     "name its state file in TOVEK_TEST_POSTGRES";
 
 // The URL of the cluster's database named for `name`, made when it is not there yet (by
-// whichever caller comes first, when several ask at once).
-std::string postgres_test_database(const std::string& name);
+// whichever caller comes first, when several ask at once), its transactions at `isolation`
+// unless they ask for another, as a district may set its database.
+std::string postgres_test_database(const std::string& name,
+                                   const std::string& isolation = "read committed");
 
 } // namespace tovek::classroom

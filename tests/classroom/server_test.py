@@ -205,6 +205,10 @@ class RecordAnswers(ServerCase):
              changed(id="third-record-0003", sheet="..\\..\\SHEET.TXT"), 400),
             ("a sheet with a control character", path,
              changed(id="third-record-0003", sheet="SHEET\x01.TXT"), 400),
+            ("a lesson with a NUL", path,
+             changed(id="third-record-0003", lesson="intro\x00.tvk"), 400),
+            ("a lesson with a control character", path,
+             changed(id="third-record-0003", lesson="intro\x1b.tvk"), 400),
             ("no such class", "/api/v1/classes/NOSUCHCODE/records",
              changed(id="third-record-0003"), 404),
             ("no such pack", path, changed(id="third-record-0003", pack="nothing"), 404),
@@ -1116,6 +1120,11 @@ class RequestLog(ServerCase):
                              "record": base64.b64encode(self.one_record()).decode()})
         self.assertEqual(request("POST", f"/api/v1/classes/{self.code_6b}/records", body=record,
                                  **{"Content-Type": "application/json"})[0], 201)
+        # A path and a browser's name of bytes that each take four characters in the log: one
+        # line all the same, within what a pipe writes in one piece.
+        answer = server.raw(b"GET /healthz?" + b"\xff" * 5000 + b" HTTP/1.1\r\nUser-Agent: " +
+                            b'"' * 5000 + b"\r\nConnection: close\r\n\r\n")
+        self.assertTrue(answer.startswith(b"HTTP/1.1 200"), answer[:100])
         # Refused before its headers were read: only the connection's address is known.
         lines = b"".join(b"X-Filler-%03d: %s\r\n" % (n, b"f" * 80) for n in range(400))
         answer = server.raw(b"GET /healthz HTTP/1.1\r\n" + lines + b"\r\n")
@@ -1124,7 +1133,15 @@ class RequestLog(ServerCase):
         expected.append(("127.0.0.1", "-", "431", size, "-"))
         self.assertEqual(server.stop(), 0)
 
-        logged = [found.groups() for line in server.said if (found := self.LINE.match(line))]
+        long = [line for line in server.said if line.startswith("127.0.0.1 ") and "\\xFF" in line]
+        self.assertEqual(len(long), 1, long)
+        self.assertLessEqual(len(long[0].encode()), 4096)
+        found = self.LINE.match(long[0])
+        self.assertTrue(found, long[0])
+        self.assertTrue(found.group(3).startswith(r"GET /healthz?\xFF\xFF"), found.group(3))
+        self.assertTrue(found.group(6).startswith(r"\x22\x22"), found.group(6))
+        logged = [found.groups() for line in server.said
+                  if line not in long and (found := self.LINE.match(line))]
         got = [(address, line, status, size, agent)
                for address, _, line, status, size, agent in logged]
         self.assertEqual(got, expected, "".join(server.said))

@@ -32,19 +32,24 @@ struct StoreFactory {
     std::function<std::unique_ptr<Store>(const std::filesystem::path& folder)> open;
 };
 
-// A PostgreSQL store's database is named for the folder, made when first opened.
+// A PostgreSQL store's database is named for the folder, made when first opened; a district
+// may have raised its database's isolation for every transaction that does not ask.
 const StoreFactory stores[] = {
     {"sqlite", [](const std::filesystem::path& folder) { return open_sqlite_store(folder); }},
     {"postgres",
      [](const std::filesystem::path& folder) {
          return open_postgres_store(postgres_test_database(folder.string()), 4);
      }},
+    {"postgres_serializable",
+     [](const std::filesystem::path& folder) {
+         return open_postgres_store(postgres_test_database(folder.string(), "serializable"), 4);
+     }},
 };
 
 class ClassroomStore : public testing::TestWithParam<StoreFactory> {
   protected:
     void SetUp() override {
-        if (GetParam().name == "postgres" && !postgres_test_cluster_given()) {
+        if (GetParam().name.starts_with("postgres") && !postgres_test_cluster_given()) {
             GTEST_SKIP() << postgres_test_cluster_missing;
         }
         store = GetParam().open(folder.path);

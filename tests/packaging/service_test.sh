@@ -4,8 +4,10 @@
 # its default file (an administrator's port and lessons folder), serves as an unprivileged
 # user whose own is only the state folder, within the unit's limits that can be set without
 # systemd (no new privileges, no capabilities, the umask, no memory both written and run), and
-# SIGTERM ends it with status 0. systemd itself is not run: the user and state folder it would
-# make are made by hand, /var/lib in a mount namespace of the test's own.
+# SIGTERM ends it with status 0; the same again with STORE set to a PostgreSQL cluster's URL.
+# The default file is root's alone, as a password may be written in it. systemd itself is not
+# run: the user and state folder it would make are made by hand, /var/lib in a mount namespace
+# of the test's own.
 #   service_test.sh BUILD_DIR
 set -u
 # A mount namespace and another user's ID are root's to make (CI runs as root).
@@ -25,6 +27,8 @@ fi
 unit=$stage/usr/lib/systemd/system/tovek-classroom.service
 defaults=$stage/etc/default/tovek-classroom
 [ -f "$unit" ] && [ -f "$defaults" ] || { echo "--- no unit or no default file installed"; exit 1; }
+[ "$(stat -c %a "$defaults")" = 600 ] ||
+    { echo "--- the default file is not root's alone: $(stat -c %a "$defaults")"; failed=1; }
 
 # The program and its manual page where the stage has them.
 sed "s|=/usr/bin/tovek |=$stage/usr/bin/tovek |" "$unit" > "$work/tovek-classroom.service"
@@ -63,8 +67,10 @@ sed -e "s|^LISTEN=.*|LISTEN=127.0.0.1:$port|" -e "s|^LESSONS=.*|LESSONS=$work/le
     "$defaults" > "$work/defaults"
 uid=61184 # where systemd's users made for a service begin
 
-unshare --mount --propagation private bash -s "$work/defaults" "$exec_start" "$uid" "$port" \
-    > "$work/run.log" 2>&1 <<'RUN'
+# Runs ExecStart with the settings of $1 as the service would, its output in $2.
+serve_as_the_unit() {
+unshare --mount --propagation private bash -s "$1" "$exec_start" "$uid" "$port" \
+    > "$2" 2>&1 <<'RUN'
 set -u
 defaults=$1 exec_start=$2 uid=$3 port=$4
 mount -t tmpfs -o mode=0755 tmpfs /var/lib || exit 1
@@ -95,10 +101,21 @@ echo "status $?"
 stat -c '%u %a %n' /var/lib/tovek-classroom/*
 cat "$defaults.err"
 RUN
-grep -q "^--- " "$work/run.log" && failed=1
-grep -qx "status 0" "$work/run.log" ||
-    { echo "--- SIGTERM did not end the server with status 0"; failed=1; }
+grep -q "^--- " "$2" && failed=1
+grep -qx "status 0" "$2" || { echo "--- SIGTERM did not end the server with status 0"; failed=1; }
+}
+
+serve_as_the_unit "$work/defaults" "$work/run.log"
 grep -q "^$uid 600 /var/lib/tovek-classroom/classroom.sqlite3$" "$work/run.log" ||
     { echo "--- the database is not the service user's alone"; failed=1; }
 [ $failed = 0 ] || cat "$work/run.log"
+
+cluster="python3 $(dirname "$(realpath "$0")")/../classroom/postgres_cluster.py"
+$cluster start "$work/cluster.json" > "$work/cluster.log" 2>&1 || { cat "$work/cluster.log"; exit 1; }
+trap '$cluster stop "$work/cluster.json" > /dev/null; rm -rf "$work"' EXIT
+url=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["url"])' "$work/cluster.json")
+sed "s|^STORE=.*|STORE=--database=$url/postgres|" "$work/defaults" > "$work/district"
+failed_before=$failed
+serve_as_the_unit "$work/district" "$work/district.log"
+[ $failed = "$failed_before" ] || cat "$work/district.log"
 exit $failed
