@@ -196,14 +196,17 @@ other_users_links_at_outputs)
     chmod 0777 "$work"
     printf 'my own notes\n' > notes.txt
     printf '.response SHEET.TXT\n.mark\nMarked.\n' > mark.tvk
+    # The links lead to notes.txt by its name, and through the run's own descriptors' folders,
+    # which must not make them pass for descriptors of the run.
+    for target in notes.txt "/dev/fd/../../..$work/notes.txt" "/proc/self/fd/../../..$work/notes.txt"; do
     for sheet in SHEET.TXT sheet.txt; do
         rm -f SHEET.TXT sheet.txt bob.screen shot.png trace.txt keys.txt
         for name in $sheet bob.screen shot.png trace.txt keys.txt; do
-            runuser -u nobody -- ln -s notes.txt $name
+            runuser -u nobody -- ln -s "$target" $name
         done
         run 'Bob\n' bob --screenshot=shot.png --trace=trace.txt --record-keys=keys.txt mark.tvk
         [ $? = 1 ] || fail "$sheet: status $?"
-        [ "$(cat notes.txt)" = "my own notes" ] || fail "$sheet: notes.txt was written through a link"
+        [ "$(cat notes.txt)" = "my own notes" ] || fail "$sheet, $target: notes.txt was written through a link"
         shows bob ".response SHEET.TXT" || shows bob ".mark" || fail "$sheet: no report"
         shows bob "INTERNAL ERROR NUMBER  75" || fail "$sheet: not the report of a file that cannot be opened: $(cat bob.screen)"
         grep -qF "$work/$sheet: another user's link, not followed" bob.err ||
@@ -213,6 +216,7 @@ other_users_links_at_outputs)
             [ -f $output ] && [ ! -L $output ] || fail "$sheet: $output is not a file of Bob's"
         done
         grep -qx "Bob" keys.txt && grep -qF ".mark" trace.txt || fail "$sheet: the keys or the trace are not whole"
+    done
     done
     mkdir records teachers
     chown nobody teachers
