@@ -509,6 +509,13 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
         if (descriptor < 0 && (errno == EEXIST || errno == EINTR)) {
             continue;
         }
+        // Only this run may write what its return reads back, whatever the umask lets others.
+        if (descriptor >= 0 && ::fchmod(descriptor, S_IRUSR | S_IWUSR) != 0) {
+            int failure = errno;
+            ::close(descriptor);
+            ::unlink(beside.c_str());
+            throw Failure(error_number_of_errno(failure));
+        }
         if (descriptor < 0) {
             int failure = errno;
             throw Failure::of_host(error_number_for(failure, beside),

@@ -167,6 +167,15 @@ another_users_file_during_a_call)
         [ "$(stat -c %U TOVEK1.STK)" = nobody ] || fail "$swap: the other user's file was removed"
         [ -z "$(find . -maxdepth 1 -name 'TOVEK1.STK?*')" ] || fail "$swap: a file of the call was left"
     done
+    # With a umask that lets everyone write, the other user cannot rewrite the file in place.
+    umask 000
+    rm -f ann.keys ann.pid ann.status TOVEK1.STK
+    start_ann
+    wait_for "in place: Ann's call never wrote its call stack file" test -s TOVEK1.STK
+    [ "$(stat -c %a TOVEK1.STK)" = 600 ] || fail "in place: mode $(stat -c %a TOVEK1.STK)"
+    runuser -u nobody -- sh -c 'cat forged.stk > TOVEK1.STK' 2> /dev/null
+    finish_ann
+    ! grep -qF "The other user ran a lesson." ann.out || fail "in place: the other user's lesson ran"
     ;;
 left_behind_temporary_files)
     # Files a killed run left beside the call stack file go at the next call, unless a run holds
