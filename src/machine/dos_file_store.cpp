@@ -3,6 +3,7 @@
 #include "machine/failure.hpp"
 #include "machine/run_end.hpp"
 #include "machine/shared_folder_links.hpp"
+#include "machine/stop_wait.hpp"
 #include "machine/text.hpp"
 
 #include <algorithm>
@@ -184,38 +185,6 @@ constexpr int names_to_try = 100;
 void end_if_stopped(const StopSignals& stop) {
     if (stop.requested && *stop.requested) {
         throw RunEnded(RunStatus::interrupted);
-    }
-}
-
-// Waits until `descriptor` is ready for `events`, or `timeout_ms` has passed (-1: no limit;
-// descriptor -1: only the time). A stop ends the run, also one that came just before the wait:
-// the stop signals are held off from the look at the flag until the wait itself lets them in.
-void wait_for(const StopSignals& stop, int descriptor, short events, int timeout_ms) {
-    sigset_t before;
-    ::pthread_sigmask(SIG_BLOCK, &stop.signals, &before);
-    sigset_t during = before;
-    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-        if (sigismember(&stop.signals, signal_number) == 1) {
-            sigdelset(&during, signal_number);
-        }
-    }
-    bool stopped = stop.requested && *stop.requested;
-    int ready = 0;
-    int failure = 0;
-    if (!stopped) {
-        pollfd watched{descriptor, events, 0};
-        timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-        ready =
-            ::ppoll(&watched, descriptor >= 0 ? 1 : 0, timeout_ms >= 0 ? &limit : nullptr, &during);
-        failure = errno;
-        stopped = stop.requested && *stop.requested;
-    }
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (stopped) {
-        throw RunEnded(RunStatus::interrupted);
-    }
-    if (ready < 0 && failure != EINTR) {
-        throw Failure(error_number_of_errno(failure));
     }
 }
 
