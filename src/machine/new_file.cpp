@@ -21,6 +21,17 @@ mode_t usual_mode() {
     return 0666 & ~mask;
 }
 
+// The mode of the user's own regular file that the new one replaces, which the user chose for
+// it; the usual mode for any other.
+mode_t mode_for(const std::string& file) {
+    struct stat facts {};
+    if (::lstat(file.c_str(), &facts) == 0 && S_ISREG(facts.st_mode) &&
+        facts.st_uid == ::geteuid()) {
+        return facts.st_mode & 07777;
+    }
+    return usual_mode();
+}
+
 bool write_all(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
@@ -102,7 +113,7 @@ int new_file_beside(const std::string& file, std::string& made) {
     std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     made = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     int descriptor = ::mkostemp(made.data(), O_CLOEXEC);
-    if (descriptor >= 0 && ::fchmod(descriptor, usual_mode()) != 0) {
+    if (descriptor >= 0 && ::fchmod(descriptor, mode_for(file)) != 0) {
         int failure = errno;
         ::close(descriptor);
         ::unlink(made.c_str());

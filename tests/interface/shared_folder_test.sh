@@ -255,6 +255,11 @@ outputs_that_are_no_files)
             fail "the dump is not on standard output as $output"
     done
     [ -L /dev/stdout ] || fail "/dev/stdout was replaced"
+    # A file of the user's own that an output replaces keeps the mode the user gave it.
+    printf 'old dump\n' > kept.screen
+    chmod 0640 kept.screen
+    run 'Bob\n' kept bob.tvk || fail "kept: status $?"
+    [ "$(stat -c %a kept.screen)" = 640 ] || fail "the replaced dump has mode $(stat -c %a kept.screen)"
     ;;
 records_dir_on_a_read_only_folder)
     # Lessons on a folder that the student cannot write, run in it: the records go to the folder
