@@ -182,6 +182,13 @@ constexpr int lock_retry_ms = 10;
 // Names tried for a new file beside another before the folder is taken to be unusable.
 constexpr int names_to_try = 100;
 
+// The wait for a file, whose failure is the PC's for the host's reason.
+void wait_or_fail(const StopSignals& stop, int descriptor, short events, int timeout_ms) {
+    if (int failure = wait_for(stop, descriptor, events, timeout_ms)) {
+        throw Failure(error_number_of_errno(failure));
+    }
+}
+
 void end_if_stopped(const StopSignals& stop) {
     if (stop.requested && *stop.requested) {
         throw RunEnded(RunStatus::interrupted);
@@ -212,7 +219,7 @@ class AppendLock {
     AppendLock(int descriptor, const StopSignals& stop) : descriptor_(descriptor) {
         while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK) {
-                wait_for(stop, -1, 0, lock_retry_ms);
+                wait_or_fail(stop, -1, 0, lock_retry_ms);
             } else if (errno == EINTR) {
                 end_if_stopped(stop);
             } else {
@@ -257,7 +264,7 @@ class PosixFile : public HostFile {
     std::size_t read(char* buffer, std::size_t size) override {
         for (;;) {
             if (waits_) {
-                wait_for(stop_, descriptor_, POLLIN, -1);
+                wait_or_fail(stop_, descriptor_, POLLIN, -1);
             }
             ssize_t count = ::read(descriptor_, buffer, size);
             if (count >= 0) {
@@ -282,7 +289,7 @@ class PosixFile : public HostFile {
         bool sized = !waits_ && ::fstat(descriptor_, &before) == 0;
         while (!bytes.empty()) {
             if (waits_) {
-                wait_for(stop_, descriptor_, POLLOUT, -1);
+                wait_or_fail(stop_, descriptor_, POLLOUT, -1);
             }
             ssize_t count = ::write(descriptor_, bytes.data(), bytes.size());
             if (count < 0 && errno == EINTR) {
@@ -443,7 +450,7 @@ std::unique_ptr<HostFile> DosFileStore::open(std::string_view dos_name, OpenMode
         if (errno == EINTR) {
             end_if_stopped(stop_);
         } else if (errno == ENXIO && mode != OpenMode::input && names_fifo(place)) {
-            wait_for(stop_, -1, 0, reader_retry_ms);
+            wait_or_fail(stop_, -1, 0, reader_retry_ms);
         } else {
             int failure = errno;
             bool looked_for = mode == OpenMode::input && failure == ENOENT;

@@ -1,7 +1,5 @@
 #include "machine/stop_wait.hpp"
 
-#include "machine/dos_file_store.hpp"
-#include "machine/failure.hpp"
 #include "machine/run_end.hpp"
 
 #include <cerrno>
@@ -10,7 +8,7 @@
 
 namespace tovek {
 
-void wait_for(const StopSignals& stop, int descriptor, short events, int timeout_ms) {
+int wait_for(const StopSignals& stop, int descriptor, short events, int timeout_ms) {
     sigset_t before;
     ::pthread_sigmask(SIG_BLOCK, &stop.signals, &before);
     sigset_t during = before;
@@ -34,9 +32,7 @@ void wait_for(const StopSignals& stop, int descriptor, short events, int timeout
     if (stopped) {
         throw RunEnded(RunStatus::interrupted);
     }
-    if (ready < 0 && failure != EINTR) {
-        throw Failure(error_number_of_errno(failure));
-    }
+    return ready < 0 && failure != EINTR ? failure : 0;
 }
 
 } // namespace tovek

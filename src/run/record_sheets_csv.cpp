@@ -1,7 +1,6 @@
 #include "run/record_sheets_csv.hpp"
 
 #include "machine/code_page.hpp"
-#include "machine/failure.hpp"
 #include "machine/run_end.hpp"
 #include "machine/stop_wait.hpp"
 #include "machine/text.hpp"
@@ -361,7 +360,11 @@ SheetRead read_sheet_file(const std::string& name, RecordSheetReader& reader,
     SheetRead read = SheetRead::whole;
     try {
         for (;;) {
-            wait_for(stop, file, POLLIN, -1);
+            if (int failure = wait_for(stop, file, POLLIN, -1)) {
+                errno = failure;
+                read = SheetRead::failed;
+                break;
+            }
             ssize_t got = ::read(file, piece.data(), piece.size());
             if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
                 continue;
@@ -374,8 +377,6 @@ SheetRead read_sheet_file(const std::string& name, RecordSheetReader& reader,
         }
     } catch (const RunEnded&) {
         read = SheetRead::stopped;
-    } catch (const Failure&) {
-        read = SheetRead::failed;
     }
     int read_errno = errno;
     ::close(file);
