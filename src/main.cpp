@@ -505,7 +505,7 @@ int run(const Choice& choice) {
         return serve_by_module(choice.serve_options);
     case Mode::records:
         return tovek::run_records_csv(choice.program_words, choice.record_cells, std::cout,
-                                      std::cerr, [] { return *tovek::stop_flag() != 0; });
+                                      std::cerr, {tovek::stop_flag(), tovek::stop_signal_set()});
     case Mode::check: { // loaded on the machine a run would have: its PATH and its reading of files
         tovek::DosFileStore files = tovek::mounted_files(choice.options);
         int status = tovek::run_lesson_check(choice.program_words, choice.check_options,

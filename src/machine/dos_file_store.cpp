@@ -3,6 +3,7 @@
 #include "machine/failure.hpp"
 #include "machine/run_end.hpp"
 #include "machine/shared_folder_links.hpp"
+#include "machine/stop_wait.hpp"
 #include "machine/text.hpp"
 
 #include <algorithm>
@@ -181,41 +182,16 @@ constexpr int lock_retry_ms = 10;
 // Names tried for a new file beside another before the folder is taken to be unusable.
 constexpr int names_to_try = 100;
 
-void end_if_stopped(const StopSignals& stop) {
-    if (stop.requested && *stop.requested) {
-        throw RunEnded(RunStatus::interrupted);
+// The wait for a file, whose failure is the PC's for the host's reason.
+void wait_or_fail(const StopSignals& stop, int descriptor, short events, int timeout_ms) {
+    if (int failure = wait_for(stop, descriptor, events, timeout_ms)) {
+        throw Failure(error_number_of_errno(failure));
     }
 }
 
-// Waits until `descriptor` is ready for `events`, or `timeout_ms` has passed (-1: no limit;
-// descriptor -1: only the time). A stop ends the run, also one that came just before the wait:
-// the stop signals are held off from the look at the flag until the wait itself lets them in.
-void wait_for(const StopSignals& stop, int descriptor, short events, int timeout_ms) {
-    sigset_t before;
-    ::pthread_sigmask(SIG_BLOCK, &stop.signals, &before);
-    sigset_t during = before;
-    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-        if (sigismember(&stop.signals, signal_number) == 1) {
-            sigdelset(&during, signal_number);
-        }
-    }
-    bool stopped = stop.requested && *stop.requested;
-    int ready = 0;
-    int failure = 0;
-    if (!stopped) {
-        pollfd watched{descriptor, events, 0};
-        timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-        ready =
-            ::ppoll(&watched, descriptor >= 0 ? 1 : 0, timeout_ms >= 0 ? &limit : nullptr, &during);
-        failure = errno;
-        stopped = stop.requested && *stop.requested;
-    }
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (stopped) {
+void end_if_stopped(const StopSignals& stop) {
+    if (stop.requested && *stop.requested) {
         throw RunEnded(RunStatus::interrupted);
-    }
-    if (ready < 0 && failure != EINTR) {
-        throw Failure(error_number_of_errno(failure));
     }
 }
 
@@ -243,7 +219,7 @@ class AppendLock {
     AppendLock(int descriptor, const StopSignals& stop) : descriptor_(descriptor) {
         while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK) {
-                wait_for(stop, -1, 0, lock_retry_ms);
+                wait_or_fail(stop, -1, 0, lock_retry_ms);
             } else if (errno == EINTR) {
                 end_if_stopped(stop);
             } else {
@@ -288,7 +264,7 @@ class PosixFile : public HostFile {
     std::size_t read(char* buffer, std::size_t size) override {
         for (;;) {
             if (waits_) {
-                wait_for(stop_, descriptor_, POLLIN, -1);
+                wait_or_fail(stop_, descriptor_, POLLIN, -1);
             }
             ssize_t count = ::read(descriptor_, buffer, size);
             if (count >= 0) {
@@ -313,7 +289,7 @@ class PosixFile : public HostFile {
         bool sized = !waits_ && ::fstat(descriptor_, &before) == 0;
         while (!bytes.empty()) {
             if (waits_) {
-                wait_for(stop_, descriptor_, POLLOUT, -1);
+                wait_or_fail(stop_, descriptor_, POLLOUT, -1);
             }
             ssize_t count = ::write(descriptor_, bytes.data(), bytes.size());
             if (count < 0 && errno == EINTR) {
@@ -474,7 +450,7 @@ std::unique_ptr<HostFile> DosFileStore::open(std::string_view dos_name, OpenMode
         if (errno == EINTR) {
             end_if_stopped(stop_);
         } else if (errno == ENXIO && mode != OpenMode::input && names_fifo(place)) {
-            wait_for(stop_, -1, 0, reader_retry_ms);
+            wait_or_fail(stop_, -1, 0, reader_retry_ms);
         } else {
             int failure = errno;
             bool looked_for = mode == OpenMode::input && failure == ENOENT;
@@ -508,6 +484,13 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
             ::open(beside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor < 0 && (errno == EEXIST || errno == EINTR)) {
             continue;
+        }
+        // Only this run may write what its return reads back, whatever the umask lets others.
+        if (descriptor >= 0 && ::fchmod(descriptor, S_IRUSR | S_IWUSR) != 0) {
+            int failure = errno;
+            ::close(descriptor);
+            ::unlink(beside.c_str());
+            throw Failure(error_number_of_errno(failure));
         }
         if (descriptor < 0) {
             int failure = errno;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "machine/file_store.hpp"
+#include "machine/stop_wait.hpp"
 
 #include <csignal>
 #include <filesystem>
@@ -26,13 +27,6 @@ class Descriptor {
 
   private:
     int descriptor_;
-};
-
-// How a wait on a file learns that the run should stop: the flag the stop signals set, and
-// those signals, which are held off from the look at the flag until the wait lets them in.
-struct StopSignals {
-    const volatile std::sig_atomic_t* requested = nullptr;
-    sigset_t signals{};
 };
 
 // DOS file names on this host: "\" and "/" separate directories, "X:" names a mounted drive,

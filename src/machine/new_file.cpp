@@ -21,6 +21,17 @@ mode_t usual_mode() {
     return 0666 & ~mask;
 }
 
+// The mode of the user's own regular file that the new one replaces, which the user chose for
+// it; the usual mode for any other.
+mode_t mode_for(const std::string& file) {
+    struct stat facts {};
+    if (::lstat(file.c_str(), &facts) == 0 && S_ISREG(facts.st_mode) &&
+        facts.st_uid == ::geteuid()) {
+        return facts.st_mode & 07777;
+    }
+    return usual_mode();
+}
+
 bool write_all(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
@@ -41,36 +52,42 @@ bool is_regular(int descriptor) {
     return ::fstat(descriptor, &facts) == 0 && S_ISREG(facts.st_mode);
 }
 
-// Whether `file` is one of the run's own descriptors (/dev/stdout, /dev/fd/N), by its name or
-// by one of the links it leads through: the file it stands for is the one the run was given.
-bool names_a_descriptor(const std::string& file) {
-    constexpr int most_links = 40;
-    std::filesystem::path place = file;
-    for (int link = 0; link <= most_links; ++link) {
-        const std::string& name = place.native();
-        if (name.starts_with("/dev/fd/") || name.starts_with("/proc/self/fd/") ||
-            name.starts_with("/dev/std")) {
-            return true;
-        }
-        std::error_code failed;
-        std::filesystem::path target = std::filesystem::read_symlink(place, failed);
-        if (failed) {
-            return false;
-        }
-        place = target.is_absolute() ? target : place.parent_path() / target;
+// The descriptor `file` names when it is, exactly as given, one of the run's own
+// (/dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N); -1 otherwise. Only the
+// name itself counts: a link's target is another user's words, not the run's own descriptor.
+int named_descriptor(std::string_view file) {
+    if (file == "/dev/stdin" || file == "/dev/stdout" || file == "/dev/stderr") {
+        return file == "/dev/stdin" ? 0 : file == "/dev/stdout" ? 1 : 2;
     }
-    return false;
+    for (std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (!file.starts_with(folder)) {
+            continue;
+        }
+        std::string_view digits = file.substr(folder.size());
+        constexpr std::size_t most_digits = 9;
+        if (digits.empty() || digits.size() > most_digits ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos) {
+            return -1;
+        }
+        int descriptor = 0;
+        for (char digit : digits) {
+            descriptor = descriptor * 10 + (digit - '0');
+        }
+        return descriptor;
+    }
+    return -1;
 }
 
-// The output `file` opened as it is when it is one of the run's own descriptors, or no
-// regular file (a FIFO, a device) named as it is or through a link that may be written
-// through. Otherwise -1 and nothing is changed; `replace` then says whether the file gets a
-// new one in its place: not when a stop ended the wait for a FIFO's reader.
+// The output `file` opened as it is when it is one of the run's own descriptors (a copy of
+// it, never a path opened again), or no regular file (a FIFO, a device) named as it is or
+// through a link that may be written through. Otherwise -1 and nothing is changed; `replace`
+// then says whether the file gets a new one in its place: not when a stop ended the wait for
+// a FIFO's reader.
 int open_as_it_is(const std::string& file, bool& replace) {
     constexpr int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
     replace = false;
-    if (names_a_descriptor(file)) {
-        return ::open(file.c_str(), flags | O_TRUNC);
+    if (int own = named_descriptor(file); own >= 0) {
+        return ::fcntl(own, F_DUPFD_CLOEXEC, 0);
     }
     int descriptor = ::open(file.c_str(), flags | O_NOFOLLOW);
     struct stat link {};
@@ -96,7 +113,7 @@ int new_file_beside(const std::string& file, std::string& made) {
     std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     made = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     int descriptor = ::mkostemp(made.data(), O_CLOEXEC);
-    if (descriptor >= 0 && ::fchmod(descriptor, usual_mode()) != 0) {
+    if (descriptor >= 0 && ::fchmod(descriptor, mode_for(file)) != 0) {
         int failure = errno;
         ::close(descriptor);
         ::unlink(made.c_str());

@@ -12,9 +12,9 @@ namespace tovek {
 // only when asked: so that it is never seen half written, that a link of that name is
 // replaced and never written through, and that several files go into place only once every
 // one of them could be written. One never put in place is removed. One of the run's own
-// descriptors (/dev/stdout, /dev/fd/N) is written as it is, and so is a file that is no
-// regular one (a FIFO, a device), named as it is or through a link that may be written
-// through (see `may_write_through_link`).
+// descriptors, named exactly so (/dev/stdout, /dev/fd/N), is written through that descriptor;
+// a file that is no regular one (a FIFO, a device), named as it is or through a link that may
+// be written through (see `may_write_through_link`), is written as it is.
 class NewFile {
   public:
     // `what` names the file in the problem's words ("the screen dump "), before its name.

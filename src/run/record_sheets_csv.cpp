@@ -2,6 +2,7 @@
 
 #include "machine/code_page.hpp"
 #include "machine/run_end.hpp"
+#include "machine/stop_wait.hpp"
 #include "machine/text.hpp"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <ostream>
+#include <poll.h>
 #include <unistd.h>
 
 namespace tovek {
@@ -346,35 +348,35 @@ std::string records_csv(std::string_view sheet_text) {
 namespace {
 enum class SheetRead { whole, stopped, failed };
 
-// Reads the file `name` a piece at a time into `reader`. A blocking open or read that a stop
-// signal breaks is stopped; one that another signal breaks is begun again.
+// Reads the file `name` a piece at a time into `reader`. Nothing blocks but the wait, which a
+// stop signal ends at any moment, before the open of a FIFO no one writes as well as later.
 SheetRead read_sheet_file(const std::string& name, RecordSheetReader& reader,
-                          const std::function<bool()>& stopped) {
-    int file = -1;
-    while ((file = ::open(name.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
-        if (stopped()) {
-            return SheetRead::stopped;
-        }
-    }
+                          const StopSignals& stop) {
+    int file = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) {
         return SheetRead::failed;
     }
     std::array<char, 65536> piece;
     SheetRead read = SheetRead::whole;
-    for (;;) {
-        if (stopped()) {
-            read = SheetRead::stopped;
-            break;
+    try {
+        for (;;) {
+            if (int failure = wait_for(stop, file, POLLIN, -1)) {
+                errno = failure;
+                read = SheetRead::failed;
+                break;
+            }
+            ssize_t got = ::read(file, piece.data(), piece.size());
+            if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+                continue;
+            }
+            if (got <= 0) {
+                read = got == 0 ? SheetRead::whole : SheetRead::failed;
+                break;
+            }
+            reader.take_text(std::string_view(piece.data(), static_cast<std::size_t>(got)));
         }
-        ssize_t got = ::read(file, piece.data(), piece.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            read = got == 0 ? SheetRead::whole : SheetRead::failed;
-            break;
-        }
-        reader.take_text(std::string_view(piece.data(), static_cast<std::size_t>(got)));
+    } catch (const RunEnded&) {
+        read = SheetRead::stopped;
     }
     int read_errno = errno;
     ::close(file);
@@ -384,7 +386,7 @@ SheetRead read_sheet_file(const std::string& name, RecordSheetReader& reader,
 } // namespace
 
 int run_records_csv(const std::vector<std::string>& sheets, CsvCells cells, std::ostream& out,
-                    std::ostream& problems, const std::function<bool()>& stopped) {
+                    std::ostream& problems, const StopSignals& stop) {
     bool said = false;
     out << records_csv_header() << "\r\n";
     for (const std::string& name : sheets) {
@@ -396,7 +398,7 @@ int run_records_csv(const std::vector<std::string>& sheets, CsvCells cells, std:
                 said = true;
             },
         });
-        switch (read_sheet_file(name, reader, stopped)) {
+        switch (read_sheet_file(name, reader, stop)) {
         case SheetRead::stopped:
             return static_cast<int>(RunStatus::interrupted);
         case SheetRead::failed:

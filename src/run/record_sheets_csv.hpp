@@ -1,5 +1,7 @@
 #pragma once
 
+#include "machine/stop_wait.hpp"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -85,9 +87,9 @@ std::string records_csv(std::string_view sheet_text);
 
 // `tovek --records`: the records of every sheet as one CSV on `out`, each written as it is read;
 // damaged records and sheets that cannot be read are said on `problems` as SHEET:LINE: ....
-// Exit status 1 when anything was said, else 0; 130 as soon as `stopped` says so, however
+// Exit status 1 when anything was said, else 0; 130 as soon as a stop signal comes, however
 // long a sheet is or however long it keeps its reader waiting (a FIFO, a device).
 int run_records_csv(const std::vector<std::string>& sheets, CsvCells cells, std::ostream& out,
-                    std::ostream& problems, const std::function<bool()>& stopped);
+                    std::ostream& problems, const StopSignals& stop);
 
 } // namespace tovek

@@ -2,12 +2,12 @@
 # tovek --records and --check stopped while they read an input with no end: /dev/zero, a FIFO
 # that no one opens, one held open that never sends a line end. Each stop signal ends them with
 # 130 (never 0, "the lesson is fine", nor 1), and --records reads in bounded memory however
-# much comes.
+# much comes; a stop in the first milliseconds, before the FIFO is opened, is not lost.
 #   interrupted_test.sh TOVEK
 set -u
 tovek=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ $BASHPID = $$ ] && rm -rf "$work"' EXIT # a run stopped before its exec is no owner
 cd "$work" || exit 1
 failed=0
 fail() { echo "--- $1"; failed=1; }
@@ -48,5 +48,25 @@ for signal in INT TERM HUP; do
             fail "$what: $peak kB in memory"
         fi
     done
+done
+# A stop at any moment of the start, before or while the sheet's FIFO is opened, is never lost.
+# Job control, so that the shell does not start the runs with SIGINT ignored.
+set -m
+for try in $(seq 40); do
+    "$tovek" --records unopened.fifo > /dev/null 2> err &
+    pid=$!
+    [ $((try % 2)) = 0 ] || sleep "0.00$((try % 10))"
+    kill -s INT $pid
+    for _ in $(seq 50); do
+        kill -0 $pid 2> /dev/null || break
+        sleep 0.1
+    done
+    if kill -0 $pid 2> /dev/null; then
+        fail "--records unopened.fifo, early SIGINT $try: still running 5 s after the signal"
+        kill -9 $pid
+    fi
+    wait $pid
+    status=$?
+    [ "$status" = 130 ] || fail "--records unopened.fifo, early SIGINT $try: status $status, $(cat err)"
 done
 exit $failed

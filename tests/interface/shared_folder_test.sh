@@ -167,6 +167,15 @@ another_users_file_during_a_call)
         [ "$(stat -c %U TOVEK1.STK)" = nobody ] || fail "$swap: the other user's file was removed"
         [ -z "$(find . -maxdepth 1 -name 'TOVEK1.STK?*')" ] || fail "$swap: a file of the call was left"
     done
+    # With a umask that lets everyone write, the other user cannot rewrite the file in place.
+    umask 000
+    rm -f ann.keys ann.pid ann.status TOVEK1.STK
+    start_ann
+    wait_for "in place: Ann's call never wrote its call stack file" test -s TOVEK1.STK
+    [ "$(stat -c %a TOVEK1.STK)" = 600 ] || fail "in place: mode $(stat -c %a TOVEK1.STK)"
+    runuser -u nobody -- sh -c 'cat forged.stk > TOVEK1.STK' 2> /dev/null
+    finish_ann
+    ! grep -qF "The other user ran a lesson." ann.out || fail "in place: the other user's lesson ran"
     ;;
 left_behind_temporary_files)
     # Files a killed run left beside the call stack file go at the next call, unless a run holds
@@ -196,14 +205,17 @@ other_users_links_at_outputs)
     chmod 0777 "$work"
     printf 'my own notes\n' > notes.txt
     printf '.response SHEET.TXT\n.mark\nMarked.\n' > mark.tvk
+    # The links lead to notes.txt by its name, and through the run's own descriptors' folders,
+    # which must not make them pass for descriptors of the run.
+    for target in notes.txt "/dev/fd/../../..$work/notes.txt" "/proc/self/fd/../../..$work/notes.txt"; do
     for sheet in SHEET.TXT sheet.txt; do
         rm -f SHEET.TXT sheet.txt bob.screen shot.png trace.txt keys.txt
         for name in $sheet bob.screen shot.png trace.txt keys.txt; do
-            runuser -u nobody -- ln -s notes.txt $name
+            runuser -u nobody -- ln -s "$target" $name
         done
         run 'Bob\n' bob --screenshot=shot.png --trace=trace.txt --record-keys=keys.txt mark.tvk
         [ $? = 1 ] || fail "$sheet: status $?"
-        [ "$(cat notes.txt)" = "my own notes" ] || fail "$sheet: notes.txt was written through a link"
+        [ "$(cat notes.txt)" = "my own notes" ] || fail "$sheet, $target: notes.txt was written through a link"
         shows bob ".response SHEET.TXT" || shows bob ".mark" || fail "$sheet: no report"
         shows bob "INTERNAL ERROR NUMBER  75" || fail "$sheet: not the report of a file that cannot be opened: $(cat bob.screen)"
         grep -qF "$work/$sheet: another user's link, not followed" bob.err ||
@@ -213,6 +225,7 @@ other_users_links_at_outputs)
             [ -f $output ] && [ ! -L $output ] || fail "$sheet: $output is not a file of Bob's"
         done
         grep -qx "Bob" keys.txt && grep -qF ".mark" trace.txt || fail "$sheet: the keys or the trace are not whole"
+    done
     done
     mkdir records teachers
     chown nobody teachers
@@ -242,6 +255,11 @@ outputs_that_are_no_files)
             fail "the dump is not on standard output as $output"
     done
     [ -L /dev/stdout ] || fail "/dev/stdout was replaced"
+    # A file of the user's own that an output replaces keeps the mode the user gave it.
+    printf 'old dump\n' > kept.screen
+    chmod 0640 kept.screen
+    run 'Bob\n' kept bob.tvk || fail "kept: status $?"
+    [ "$(stat -c %a kept.screen)" = 640 ] || fail "the replaced dump has mode $(stat -c %a kept.screen)"
     ;;
 records_dir_on_a_read_only_folder)
     # Lessons on a folder that the student cannot write, run in it: the records go to the folder
