@@ -1,4 +1,5 @@
 // A teacher's class: its link and QR code, its records as they come in, and its sheets.
+#include "classroom/network_addresses.hpp"
 #include "classroom/qr_code.hpp"
 #include "classroom/records_table.hpp"
 #include "classroom/routes.hpp"
@@ -15,9 +16,9 @@ std::string sheet_query(const SheetSummary& sheet) {
 // every student's device to itself.
 bool link_leads_nowhere_else(const Classroom& classroom, const Request& request) {
     std::string host = request.header("Host");
-    host = host.substr(0, host.starts_with('[') ? host.find(']') + 1 : host.find(':'));
-    return classroom.public_url.empty() &&
-           (host == "localhost" || host.starts_with("127.") || host == "[::1]");
+    host =
+        host.starts_with('[') ? host.substr(1, host.find(']') - 1) : host.substr(0, host.find(':'));
+    return classroom.public_url.empty() && is_loopback(host);
 }
 
 std::string link_section(const Classroom& classroom, const Request& request,

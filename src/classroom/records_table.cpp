@@ -2,6 +2,7 @@
 
 #include "classroom/http_replies.hpp"
 #include "classroom/teacher_pages.hpp"
+#include "machine/text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -23,13 +24,10 @@ constexpr std::array<SortColumn, 4> sort_columns = {{
 }};
 constexpr const char* default_sort = "received";
 
-// Names sort as a person looks them up: "ann" beside "Ann", not after "Zoe".
+// Names sort as a person looks them up: "ann" beside "Ann", not after "Zoe"; letter case goes
+// by the one rule names are compared by.
 std::string without_letter_case(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
+    std::transform(text.begin(), text.end(), text.begin(), upper_letter);
     return text;
 }
 
