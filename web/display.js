@@ -1,14 +1,17 @@
 // The PC's display on the page: the pictures the interpreter renders (the same pixels as a
-// screenshot) are put into the canvas at their own size, and the canvas is shown larger by a
-// whole number of device pixels for each of its pixels, never smoothed (style.css).
+// screenshot) are put into the canvas at their own size, and the canvas is shown as large as
+// its room allows (screen_fit.js).
+
+import { keepScreenFitted } from './screen_fit.js';
 
 // What blinks is lit for 16 frames of the PC's 60 Hz and dark for 16, about 1.9 Hz.
 const BLINK_HALF_MS = (16 * 1000) / 60;
 
-export function createDisplay(canvas, box) {
+// `place` says where the screen lies: see fitScreen.
+export function createDisplay(canvas, place) {
     return {
         canvas,
-        box,
+        fit: keepScreenFitted(canvas, place),
         context: canvas.getContext('2d'),
         render: null,
         shown: { generation: null, half: null },
@@ -28,8 +31,6 @@ export function connectDisplay(display, tovek) {
         generation: tovek.cwrap('tovek_web_display_generation', 'number', []),
         memory: () => tovek.HEAPU8,
     };
-    window.addEventListener('resize', () => fitDisplay(display));
-    new ResizeObserver(() => fitDisplay(display)).observe(display.box);
 }
 
 // The display may look different: drawn at the next frame, once however often it is said.
@@ -87,7 +88,7 @@ function putPicture(display, half) {
     if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
-        fitDisplay(display);
+        display.fit();
     }
     display.context.putImageData(new ImageData(pixels, width, height), 0, 0);
 }
@@ -101,19 +102,4 @@ function scheduleBlinkTurn(display, now) {
         display.blinkTimer = 0;
         displayChanged(display);
     }, BLINK_HALF_MS - intoHalf + 1);
-}
-
-// The largest whole number of device pixels for each of the display's pixels that fits the
-// room beside the report and below the header; at least one, however small the window.
-export function fitDisplay(display) {
-    const { canvas, box } = display;
-    const ratio = window.devicePixelRatio || 1;
-    const room = box.getBoundingClientRect();
-    const roomWidth = box.clientWidth;
-    const roomHeight = window.innerHeight - Math.max(room.top, 0) - 8;
-    const across = (roomWidth * ratio) / canvas.width;
-    const down = (roomHeight * ratio) / canvas.height;
-    const factor = Math.max(1, Math.floor(Math.min(across, down)));
-    canvas.style.width = `${(canvas.width * factor) / ratio}px`;
-    canvas.style.height = `${(canvas.height * factor) / ratio}px`;
 }

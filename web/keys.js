@@ -1,12 +1,15 @@
-// The keyboard: key presses on the screen become the PC's keys. Keys pressed while the
+// The keyboard: keys pressed anywhere on the page while a lesson runs become the PC's keys, as do
+// the characters typed into the screen's own input (see touch_typing.js). Keys pressed while the
 // interpreter is still loading wait here, in order, and reach it once it is there.
 
 const SHIFT = 1;
 const CTRL = 2;
 const ALT = 4;
 
-export function createKeyboard(canvas) {
-    return { canvas, send: null, waiting: [], taking: false };
+// `input` is the text input laid over the screen, the one input of the page whose keys are the
+// lesson's.
+export function createKeyboard(input) {
+    return { input, send: null, waiting: [], taking: false };
 }
 
 // Keys are taken only while a run is coming or going on: a key pressed at the end of a run
@@ -45,32 +48,51 @@ export function connectKeyboard(keyboard, tovek) {
     keyboard.waiting = [];
 }
 
+// The key named as the browser names keys ('a', 'Enter', 'F1') goes to the lesson; true when
+// it is one of the PC's keys, and so no longer the browser's.
+export function giveKey(keyboard, key, modifiers = 0) {
+    if (!keyboard.taking) {
+        return false;
+    }
+    if (keyboard.send) {
+        return keyboard.send(key, modifiers) !== 0;
+    }
+    // Before the interpreter is there it cannot say which keys are the PC's: what is typed at
+    // the name prompt (characters, Enter, Backspace) is kept for it, the rest stays the browser's.
+    const typed = [...key].length === 1 || key === 'Enter' || key === 'Backspace';
+    if (typed && (modifiers & (CTRL | ALT)) === 0) {
+        keyboard.waiting.push([key, modifiers]);
+        return true;
+    }
+    return false;
+}
+
+// The page's own controls keep their keys (a name typed in a file chooser, Enter on a button);
+// every other key pressed on the page is the lesson's.
+function isPageControl(keyboard, target) {
+    const control = target.closest?.('input, textarea, select, button, a[href]');
+    return Boolean(control) && control !== keyboard.input;
+}
+
 export function listenForKeys(keyboard) {
-    const canvas = keyboard.canvas;
-    canvas.addEventListener('keydown', (event) => pressKey(keyboard, event));
-    canvas.addEventListener('mousedown', () => canvas.focus());
+    document.addEventListener('keydown', (event) => {
+        if (!isPageControl(keyboard, event.target)) {
+            pressKey(keyboard, event);
+        }
+    });
 }
 
 function modifiersOf(event) {
     return (event.shiftKey ? SHIFT : 0) | (event.ctrlKey ? CTRL : 0) | (event.altKey ? ALT : 0);
 }
 
+// A key still being composed (a dead key, an on-screen keyboard's word) comes as the text it
+// makes, through the screen's input.
 function pressKey(keyboard, event) {
-    if (!keyboard.taking || event.isComposing || event.metaKey) {
+    if (event.isComposing || event.metaKey) {
         return;
     }
-    const modifiers = modifiersOf(event);
-    if (keyboard.send) {
-        if (keyboard.send(event.key, modifiers)) {
-            event.preventDefault();
-        }
-        return;
-    }
-    // Before the interpreter is there it cannot say which keys are the PC's: what is typed at
-    // the name prompt (characters, Enter, Backspace) is kept for it, the rest stays the browser's.
-    const typed = [...event.key].length === 1 || event.key === 'Enter' || event.key === 'Backspace';
-    if (typed && (modifiers & (CTRL | ALT)) === 0) {
-        keyboard.waiting.push([event.key, modifiers]);
+    if (giveKey(keyboard, event.key, modifiersOf(event))) {
         event.preventDefault();
     }
 }

@@ -22,6 +22,8 @@ import { closePictureMaker, createPictureMaker, isPicture, offerPicture } from '
 import { classFromAddress, createOutbox, keepRecord, startOutbox } from './record_outbox.js';
 import { showRecords } from './records_view.js';
 import { loadWrittenFiles, saveWrittenFiles } from './saved_files.js';
+import { listenForScreenFocus } from './screen_focus.js';
+import { listenForKeyRow, listenForTyping } from './touch_typing.js';
 import { showWrittenFiles } from './written_list.js';
 
 // While a lesson runs, what it wrote is kept this often, so that a closed tab loses little.
@@ -36,6 +38,7 @@ function byId(id) {
 
 function createPage() {
     const canvas = byId('screen');
+    const typing = byId('screen-typing');
     const page = {
         view: {
             lessonName: byId('lesson-name'),
@@ -51,15 +54,22 @@ function createPage() {
             stop: byId('stop'),
             runAgain: byId('run-again'),
             otherLesson: byId('other-lesson'),
+            touchKeys: byId('touch-keys'),
+            screenAway: byId('screen-away'),
             records: {
                 section: byId('records'),
                 status: byId('records-status'),
                 refusedList: byId('refused-records'),
             },
         },
-        display: createDisplay(canvas, byId('screen-box')),
-        keyboard: createKeyboard(canvas),
-        canvas,
+        display: createDisplay(canvas, {
+            section: byId('display'),
+            box: byId('screen-box'),
+            above: document.querySelector('header'),
+            below: byId('touch-keys'),
+        }),
+        keyboard: createKeyboard(typing),
+        typing,
         interpreter: null,
         tovek: null,
         pack: null,
@@ -205,7 +215,8 @@ function setRunState(page, state) {
 function showScreen(page) {
     showOnly(page, 'display');
     takeKeys(page.keyboard, true);
-    page.canvas.focus();
+    page.typing.focus();
+    page.display.fit();
 }
 
 async function openPack(page, pack, start) {
@@ -403,7 +414,7 @@ function listenForLessons(page) {
 function listenForControls(page) {
     page.view.stop.addEventListener('click', () => {
         stopRun(page);
-        page.canvas.focus();
+        page.typing.focus();
     });
     page.view.runAgain.addEventListener('click', () => runLesson(page, page.start));
     // A class's student chooses among the class's lessons, whose records go to the class.
@@ -459,6 +470,9 @@ openBrowserDatabase(page);
 // The page's scripts run: the words for a page opened from a disk are not for this one.
 byId('not-served').hidden = true;
 listenForKeys(page.keyboard);
+listenForTyping(page.keyboard, page.typing);
+listenForKeyRow(page.keyboard, page.view.touchKeys);
+listenForScreenFocus(page.keyboard, page.view.screenAway);
 startInterpreter(page);
 listenForLessons(page);
 listenForControls(page);

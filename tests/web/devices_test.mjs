@@ -1,0 +1,182 @@
+// The tour on the devices students have: phones, a tablet, laptops, large screens. On each the
+// whole screen is seen, as large as its room allows, and keeps its size at the end, when the
+// end's words go beside it or below. On a touch device a tap on the screen gives the keys to the
+// screen's input, whose typing (a composed word included) and the row of keys a touch keyboard
+// lacks reach the lesson; elsewhere keys typed after a click outside the screen still do, and the
+// screen says when the window has lost the keyboard. axe-core finds nothing serious or critical
+// on the opening page of a phone.
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { join, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { launchBrowser, openPage, waitForRunEnd, waitForScreen } from './browser.mjs';
+import { lessonFolder, runNative, TOP } from './native_run.mjs';
+import { serveFolder } from './static_server.mjs';
+import { TO_END, TO_PICTURE, TO_TEXT_SCREEN } from './tour_keys.mjs';
+
+const fromWeb = createRequire(new URL('../../web/package.json', import.meta.url));
+const AXE = fromWeb.resolve('axe-core/axe.min.js');
+
+// The name the tour's keys give, typed at its question as a composed word.
+const NAME = 'Ann';
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const DEVICES = [
+    { name: 'a small phone', viewport: { ...PHONE, width: 320, height: 480 }, end: 'below' },
+    { name: 'a phone', viewport: PHONE, end: 'below' },
+    { name: 'a tablet', viewport: { ...PHONE, width: 768, height: 1024 }, end: 'below' },
+    { name: 'an 800×600 screen', viewport: { width: 800, height: 600 }, end: 'below' },
+    { name: 'a laptop', viewport: { width: 1366, height: 768 }, end: 'below', atLeast: 641 },
+    { name: 'a desktop', viewport: { width: 1920, height: 1080 }, end: 'beside' },
+    { name: 'a 4K screen', viewport: { width: 3840, height: 2160 }, end: 'beside' },
+];
+
+let browser;
+let server;
+
+before(async () => {
+    const folder = lessonFolder({ copyOf: join(TOP, 'examples') });
+    const text = runNative(folder, 'examples/tour.tvk', TO_PICTURE + TO_TEXT_SCREEN);
+    const name = runNative(folder, 'examples/tour.tvk', `${TO_PICTURE}\n${NAME}`);
+    assert.equal(text.status, 3, text.stderr);
+    assert.equal(name.status, 3, name.stderr);
+    server = await serveFolder(
+        resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web'),
+        new Map([
+            ['/native/text.png', text.screenshot],
+            ['/native/name.png', name.screenshot],
+        ]),
+    );
+    browser = await launchBrowser();
+});
+
+after(async () => {
+    await browser?.close();
+    await server?.close();
+});
+
+// Runs in the page: where the screen is, and how much of the largest box of its shape that fits
+// its room it fills. The room is the viewport's height below the screen's top (less the row of
+// keys below it, when there is one), by the width the page's main column gives the screen.
+function screenPlace() {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    const keys = document.getElementById('touch-keys').getBoundingClientRect();
+    const width = document.getElementById('display').clientWidth;
+    const height = innerHeight - box.top - keys.height;
+    const largest = Math.min(width / canvas.width, height / canvas.height) * canvas.width;
+    const end = document.getElementById('run-end').getBoundingClientRect();
+    const whole = document.documentElement;
+    return {
+        box: { left: box.left, top: box.top, right: box.right, bottom: box.bottom },
+        width: box.width,
+        shape: box.width / box.height - canvas.width / canvas.height,
+        fills: box.width / largest,
+        viewport: { width: whole.clientWidth, height: innerHeight },
+        scrollsSideways: whole.scrollWidth > whole.clientWidth,
+        end: end.left >= box.right ? 'beside' : end.top >= box.bottom ? 'below' : 'over',
+        typingIn: document.activeElement?.id,
+    };
+}
+
+function assertFits(place, device) {
+    const { box, viewport } = place;
+    const where = `${device.name}: ${JSON.stringify(place)}`;
+    assert.ok(box.left >= 0 && box.top >= 0, where);
+    assert.ok(box.right <= viewport.width && box.bottom <= viewport.height, where);
+    assert.ok(place.fills >= 0.9, where);
+    assert.ok(Math.abs(place.shape) < 0.01, where);
+    assert.equal(place.scrollsSideways, false, where);
+    assert.ok(place.width >= (device.atLeast ?? 0), where);
+}
+
+// The name through the screen's input as a phone's keyboard gives it: composed, a letter at a
+// time (the lesson shows each as it comes), then committed.
+async function composeName(page) {
+    const session = await page.createCDPSession();
+    for (let length = 1; length <= NAME.length; length += 1) {
+        const text = NAME.slice(0, length);
+        await session.send('Input.imeSetComposition', {
+            text,
+            selectionStart: length,
+            selectionEnd: length,
+        });
+    }
+    const composed = await waitForScreen(page, '/native/name.png');
+    assert.ok(composed.same, `the name being composed: ${composed.why}`);
+    await session.send('Input.insertText', { text: NAME });
+    await session.detach();
+}
+
+// On a touch device the keys come through the screen's input; elsewhere after a click outside
+// the screen, which leaves the keyboard to the page.
+async function typeToTextScreen(page, device) {
+    if (device.viewport.hasTouch) {
+        await page.tap('#screen');
+        assert.equal((await page.evaluate(screenPlace)).typingIn, 'screen-typing');
+        await page.keyboard.type(TO_PICTURE + '\n');
+        await composeName(page);
+        await page.tap('#touch-keys [data-key="Enter"]');
+        const place = await page.evaluate(screenPlace);
+        assert.equal(place.typingIn, 'screen-typing', 'a key of the row took the keyboard away');
+    } else {
+        await page.click('h1');
+        await page.keyboard.type(TO_PICTURE + TO_TEXT_SCREEN);
+    }
+}
+
+for (const device of DEVICES) {
+    test(`on ${device.name} the whole screen is seen and typed to`, async () => {
+        const { page, console } = await openPage(browser);
+        await page.setViewport(device.viewport);
+        await page.goto(`${server.address}/index.html?start=tour.tvk`);
+        await page.waitForSelector('body[data-run="running"]');
+        const running = await page.evaluate(screenPlace);
+        assertFits(running, device);
+
+        await typeToTextScreen(page, device);
+        const text = await waitForScreen(page, '/native/text.png');
+        assert.ok(text.same, `${device.name}: ${text.why}\n${console.join('\n')}`);
+
+        await page.keyboard.type(TO_END);
+        const end = await waitForRunEnd(page);
+        assert.equal(end.status, 0, `${end.words} ${end.diagnostics}\n${console.join('\n')}`);
+        const ended = await page.evaluate(screenPlace);
+        assert.deepEqual(ended.box, running.box, `${device.name}: the screen moved at the end`);
+        assert.equal(ended.end, device.end, device.name);
+    });
+}
+
+test('a window that loses the keyboard says so over the screen, until clicked again', async () => {
+    const { page } = await openPage(browser);
+    await page.setViewport({ width: 1366, height: 768 });
+    await page.goto(`${server.address}/index.html?start=tour.tvk`);
+    await page.waitForSelector('body[data-run="running"]');
+    const note = '#screen-away';
+    assert.equal(await page.$eval(note, (element) => element.checkVisibility()), false);
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    const shown = await page.waitForSelector(note, { visible: true });
+    const words = await shown.evaluate((element) => element.textContent);
+    assert.equal(words, 'click or tap to go on typing');
+    await page.click('#screen');
+    await page.waitForSelector(note, { hidden: true });
+    await page.keyboard.type(TO_PICTURE + TO_TEXT_SCREEN);
+    const text = await waitForScreen(page, '/native/text.png');
+    assert.ok(text.same, text.why);
+});
+
+test('the opening page on a phone has nothing axe-core finds serious', async () => {
+    const { page } = await openPage(browser);
+    await page.setViewport(PHONE);
+    await page.setBypassCSP(true); // for axe-core's script, put in the page as it runs
+    await page.goto(`${server.address}/index.html`);
+    await page.waitForSelector('body[data-run="choosing"]');
+    await page.addScriptTag({ path: AXE });
+    const found = await page.evaluate(async () => {
+        const results = await globalThis.axe.run(document);
+        return results.violations
+            .filter((violation) => ['serious', 'critical'].includes(violation.impact))
+            .map((violation) => `${violation.id}: ${violation.help}`);
+    });
+    assert.deepEqual(found, []);
+});
