@@ -15,6 +15,8 @@ export function createDisplay(canvas, box) {
         drawPending: false,
         blinkTimer: 0,
         blinkStart: performance.now(),
+        // Asked for less motion, what blinks stays lit: the cursor and blinking text steady.
+        steady: matchMedia('(prefers-reduced-motion: reduce)'),
     };
 }
 
@@ -29,6 +31,7 @@ export function connectDisplay(display, tovek) {
         memory: () => tovek.HEAPU8,
     };
     window.addEventListener('resize', () => fitDisplay(display));
+    display.steady.addEventListener('change', () => displayChanged(display));
     new ResizeObserver(() => fitDisplay(display)).observe(display.box);
 }
 
@@ -56,6 +59,9 @@ function blinkHalf(display, blinks, now) {
     if (!blinks) {
         return 'still';
     }
+    if (display.steady.matches) {
+        return 'lit';
+    }
     const halves = Math.floor((now - display.blinkStart) / BLINK_HALF_MS);
     return halves % 2 === 0 ? 'lit' : 'dark';
 }
@@ -70,7 +76,7 @@ function drawDisplay(display) {
         putPicture(display, half);
         display.shown = { generation, half };
     }
-    if (blinks) {
+    if (blinks && !display.steady.matches) {
         scheduleBlinkTurn(display, now);
     }
 }

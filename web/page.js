@@ -22,6 +22,8 @@ import { closePictureMaker, createPictureMaker, isPicture, offerPicture } from '
 import { classFromAddress, createOutbox, keepRecord, startOutbox } from './record_outbox.js';
 import { showRecords } from './records_view.js';
 import { loadWrittenFiles, saveWrittenFiles } from './saved_files.js';
+import { createSavedSheets, showSavedSheets } from './saved_sheets.js';
+import { createScreenReader, hearTranscript, readFromStart } from './screen_reader.js';
 import { showWrittenFiles } from './written_list.js';
 
 // While a lesson runs, what it wrote is kept this often, so that a closed tab loses little.
@@ -58,6 +60,7 @@ function createPage() {
             },
         },
         display: createDisplay(canvas, byId('screen-box')),
+        reader: createScreenReader(byId('lesson-words')),
         keyboard: createKeyboard(canvas),
         canvas,
         interpreter: null,
@@ -106,6 +109,21 @@ function createPage() {
         save: byId('save-picture'),
     };
     page.pictures = createPictureMaker(pictureView, (words) => sayProblem(page, words));
+    const savedView = {
+        section: byId('saved-sheets'),
+        packs: byId('saved-packs'),
+        said: byId('saved-sheets-said'),
+        confirm: {
+            dialog: byId('confirm-delete'),
+            words: byId('confirm-delete-words'),
+            records: byId('confirm-delete-records'),
+            keep: byId('confirm-delete-keep'),
+            remove: byId('confirm-delete-yes'),
+        },
+    };
+    page.savedSheets = createSavedSheets(savedView, (problem) =>
+        sayProblem(page, `The record sheets kept here could not be read: ${problem.message}`),
+    );
     return page;
 }
 
@@ -154,6 +172,9 @@ function startInterpreter(page) {
         },
         onRecordAdded(sheet, bytes, program) {
             sendRecord(page, sheet, bytes, program);
+        },
+        onTranscript(text, waiting) {
+            hearTranscript(page.reader, text, waiting);
         },
     }).then((tovek) => {
         connectDisplay(page.display, tovek);
@@ -307,6 +328,7 @@ async function runLesson(page, start) {
     const tovek = await page.interpreter;
     page.folder = layOutLessonFolder(tovek.FS, page.pack, page.written);
     restartBlink(page.display);
+    readFromStart(page.reader);
     const keeper = setInterval(() => keepWrittenFiles(page), KEEP_EVERY_MS);
     let status;
     try {
@@ -446,6 +468,7 @@ async function openFromAddress(page) {
         } else {
             showOnly(page, 'choose');
             setRunState(page, 'choosing');
+            await showSavedSheets(page.savedSheets).catch(page.savedSheets.onFailure);
         }
     } catch (problem) {
         showOnly(page, 'choose');
