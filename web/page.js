@@ -209,6 +209,13 @@ function showOnly(page, sectionName) {
     }
 }
 
+// The ways to open lessons, and the record sheets this browser keeps.
+function showOpeningPage(page) {
+    showOnly(page, 'choose');
+    setRunState(page, 'choosing');
+    showSavedSheets(page.savedSheets).catch(page.savedSheets.onFailure);
+}
+
 function sayProblem(page, words) {
     page.view.problem.textContent = words;
     page.view.problem.hidden = !words;
@@ -246,8 +253,7 @@ async function openPack(page, pack, start) {
     if (start || programs.length === 1) {
         await runLesson(page, start || programs[0]);
     } else if (programs.length === 0) {
-        showOnly(page, 'choose');
-        setRunState(page, 'choosing');
+        showOpeningPage(page);
         sayProblem(page, `There is no lesson program (a .tvk file) in ${pack.name}.`);
     } else {
         offerPrograms(page, programs);
@@ -466,13 +472,10 @@ async function openFromAddress(page) {
         } else if (start) {
             await openPack(page, tourPack((await page.interpreter).FS), start);
         } else {
-            showOnly(page, 'choose');
-            setRunState(page, 'choosing');
-            await showSavedSheets(page.savedSheets).catch(page.savedSheets.onFailure);
+            showOpeningPage(page);
         }
     } catch (problem) {
-        showOnly(page, 'choose');
-        setRunState(page, 'choosing');
+        showOpeningPage(page);
         sayProblem(page, problem.message);
     }
 }
