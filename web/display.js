@@ -18,6 +18,8 @@ export function createDisplay(canvas, place) {
         drawPending: false,
         blinkTimer: 0,
         blinkStart: performance.now(),
+        // Asked for less motion, what blinks stays lit: the cursor and blinking text steady.
+        steady: matchMedia('(prefers-reduced-motion: reduce)'),
     };
 }
 
@@ -31,6 +33,7 @@ export function connectDisplay(display, tovek) {
         generation: tovek.cwrap('tovek_web_display_generation', 'number', []),
         memory: () => tovek.HEAPU8,
     };
+    display.steady.addEventListener('change', () => displayChanged(display));
 }
 
 // The display may look different: drawn at the next frame, once however often it is said.
@@ -57,6 +60,9 @@ function blinkHalf(display, blinks, now) {
     if (!blinks) {
         return 'still';
     }
+    if (display.steady.matches) {
+        return 'lit';
+    }
     const halves = Math.floor((now - display.blinkStart) / BLINK_HALF_MS);
     return halves % 2 === 0 ? 'lit' : 'dark';
 }
@@ -71,7 +77,7 @@ function drawDisplay(display) {
         putPicture(display, half);
         display.shown = { generation, half };
     }
-    if (blinks) {
+    if (blinks && !display.steady.matches) {
         scheduleBlinkTurn(display, now);
     }
 }

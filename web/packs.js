@@ -311,3 +311,19 @@ export function tourPack(fs) {
     walk('/tour', `${TOUR_FOLDER}/`);
     return makePack('tour', 'tour', files);
 }
+
+// How a pack kept by its key is named to the student: its name, and the way it came; `served`
+// whether it came from the page's server, as a class's packs come.
+export function packOfKey(key) {
+    if (key === 'tour') {
+        return { name: 'tour', came: 'built in', served: false };
+    }
+    const way = key.slice(0, key.indexOf(':'));
+    const which = key.slice(way.length + 1);
+    if (way === 'address') {
+        const name = decodeURIComponent(which.split('/').pop());
+        return { name, came: `from ${which}`, served: true };
+    }
+    const came = { folder: 'a folder', files: 'files', zip: 'a zip file' }[way] ?? way;
+    return { name: which, came: `${came} opened here`, served: false };
+}

@@ -22,7 +22,9 @@ import { closePictureMaker, createPictureMaker, isPicture, offerPicture } from '
 import { classFromAddress, createOutbox, keepRecord, startOutbox } from './record_outbox.js';
 import { showRecords } from './records_view.js';
 import { loadWrittenFiles, saveWrittenFiles } from './saved_files.js';
+import { createSavedSheets, showSavedSheets } from './saved_sheets.js';
 import { listenForScreenFocus } from './screen_focus.js';
+import { createScreenReader, hearTranscript, readFromStart } from './screen_reader.js';
 import { listenForKeyRow, listenForTyping } from './touch_typing.js';
 import { showWrittenFiles } from './written_list.js';
 
@@ -68,6 +70,7 @@ function createPage() {
             above: document.querySelector('header'),
             below: byId('touch-keys'),
         }),
+        reader: createScreenReader(byId('lesson-words')),
         keyboard: createKeyboard(typing),
         typing,
         interpreter: null,
@@ -116,6 +119,21 @@ function createPage() {
         save: byId('save-picture'),
     };
     page.pictures = createPictureMaker(pictureView, (words) => sayProblem(page, words));
+    const savedView = {
+        section: byId('saved-sheets'),
+        packs: byId('saved-packs'),
+        said: byId('saved-sheets-said'),
+        confirm: {
+            dialog: byId('confirm-delete'),
+            words: byId('confirm-delete-words'),
+            records: byId('confirm-delete-records'),
+            keep: byId('confirm-delete-keep'),
+            remove: byId('confirm-delete-yes'),
+        },
+    };
+    page.savedSheets = createSavedSheets(savedView, (problem) =>
+        sayProblem(page, `The record sheets kept here could not be read: ${problem.message}`),
+    );
     return page;
 }
 
@@ -165,6 +183,9 @@ function startInterpreter(page) {
         onRecordAdded(sheet, bytes, program) {
             sendRecord(page, sheet, bytes, program);
         },
+        onTranscript(text, waiting) {
+            hearTranscript(page.reader, text, waiting);
+        },
     }).then((tovek) => {
         connectDisplay(page.display, tovek);
         connectKeyboard(page.keyboard, tovek);
@@ -196,6 +217,13 @@ function showOnly(page, sectionName) {
     for (const name of ['choose', 'programs', 'display']) {
         page.view[name].hidden = name !== sectionName;
     }
+}
+
+// The ways to open lessons, and the record sheets this browser keeps.
+function showOpeningPage(page) {
+    showOnly(page, 'choose');
+    setRunState(page, 'choosing');
+    showSavedSheets(page.savedSheets).catch(page.savedSheets.onFailure);
 }
 
 function sayProblem(page, words) {
@@ -236,8 +264,7 @@ async function openPack(page, pack, start) {
     if (start || programs.length === 1) {
         await runLesson(page, start || programs[0]);
     } else if (programs.length === 0) {
-        showOnly(page, 'choose');
-        setRunState(page, 'choosing');
+        showOpeningPage(page);
         sayProblem(page, `There is no lesson program (a .tvk file) in ${pack.name}.`);
     } else {
         offerPrograms(page, programs);
@@ -318,6 +345,7 @@ async function runLesson(page, start) {
     const tovek = await page.interpreter;
     page.folder = layOutLessonFolder(tovek.FS, page.pack, page.written);
     restartBlink(page.display);
+    readFromStart(page.reader);
     const keeper = setInterval(() => keepWrittenFiles(page), KEEP_EVERY_MS);
     let status;
     try {
@@ -455,12 +483,10 @@ async function openFromAddress(page) {
         } else if (start) {
             await openPack(page, tourPack((await page.interpreter).FS), start);
         } else {
-            showOnly(page, 'choose');
-            setRunState(page, 'choosing');
+            showOpeningPage(page);
         }
     } catch (problem) {
-        showOnly(page, 'choose');
-        setRunState(page, 'choosing');
+        showOpeningPage(page);
         sayProblem(page, problem.message);
     }
 }

@@ -1,7 +1,7 @@
 // A real classroom server for the page's tests: `tovek --serve` on a free port of loopback,
 // with its own SQLite folder and lesson packs, serving the page that `make web` built. It can
 // be stopped and started again on the same port and data, as a server that crashed or was
-// restarted comes back.
+// restarted comes back; and what may answer a page's records in its place.
 import { spawn, spawnSync } from 'node:child_process';
 import { cpSync, mkdirSync, mkdtempSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -33,6 +33,22 @@ export function tourPackFolder(lessons, name = 'tour') {
         cpSync(join(TOP, 'examples', file), join(pack, 'examples', file));
     }
     return pack;
+}
+
+// Records posted by the page are answered by `answerFor(request)` (puppeteer's respond) where it
+// gives one, and by the server otherwise; the returned function stops answering.
+export async function answerRecords(page, answerFor) {
+    const answer = (request) => {
+        const mine = request.method() === 'POST' && request.url().endsWith('/records');
+        const given = mine ? answerFor(JSON.parse(request.postData())) : null;
+        return given ? request.respond(given) : request.continue();
+    };
+    await page.setRequestInterception(true);
+    page.on('request', answer);
+    return async () => {
+        await page.setRequestInterception(false);
+        page.off('request', answer);
+    };
 }
 
 export class ClassroomServer {

@@ -13,7 +13,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { download, launchBrowser, openPage, waitForRunEnd } from './browser.mjs';
-import { ClassroomServer, tourPackFolder } from './classroom_server.mjs';
+import { answerRecords, ClassroomServer, tourPackFolder } from './classroom_server.mjs';
 import { lessonFolder, runNative, TOP } from './native_run.mjs';
 import { RECORD_SHEET, TO_END, withoutTimes } from './tour_keys.mjs';
 
@@ -286,22 +286,6 @@ const NOT_STORED = [
         words: 'the server answered 401',
     },
 ];
-
-// Records posted by the page are answered by `answerFor(request)` (puppeteer's respond) where it
-// gives one, and by the server otherwise; the returned function stops answering.
-async function answerRecords(page, answerFor) {
-    const answer = (request) => {
-        const mine = request.method() === 'POST' && request.url().endsWith('/records');
-        const given = mine ? answerFor(JSON.parse(request.postData())) : null;
-        return given ? request.respond(given) : request.continue();
-    };
-    await page.setRequestInterception(true);
-    page.on('request', answer);
-    return async () => {
-        await page.setRequestInterception(false);
-        page.off('request', answer);
-    };
-}
 
 for (const { what, answer, words } of NOT_STORED) {
     test(`a record answered by ${what} waits, then arrives once`, async () => {

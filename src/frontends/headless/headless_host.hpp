@@ -33,7 +33,7 @@ class HeadlessHost : public Host {
     void on_text(std::string_view text) override { transcript_.on_text(text); }
     void on_row_advance() override { transcript_.on_row_advance(); }
     void on_clear() override { transcript_.on_clear(); }
-    void on_typed_line(std::string_view line) override { transcript_.on_text(line); }
+    void on_typed_line(std::string_view line) override { transcript_.on_typed_line(line); }
 
   private:
     HeadlessKeys keys_;

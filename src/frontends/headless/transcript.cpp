@@ -1,6 +1,5 @@
 #include "frontends/headless/transcript.hpp"
 
-#include "machine/code_page.hpp"
 #include "machine/run_end.hpp"
 
 namespace tovek {
@@ -9,34 +8,35 @@ namespace {
 constexpr std::size_t write_at = 64 * 1024;
 } // namespace
 
-void Transcript::keep(std::string_view bytes) {
-    kept_ += bytes;
-    if (kept_.size() >= write_at) {
+void Transcript::flush_if_large() {
+    if (text_.kept().size() >= write_at) {
         flush();
     }
 }
 
 void Transcript::on_text(std::string_view text) {
-    append_utf8(kept_, text);
-    if (kept_.size() >= write_at) {
-        flush();
-    }
+    text_.on_text(text);
+    flush_if_large();
 }
 
 void Transcript::on_row_advance() {
-    keep("\n");
+    text_.on_row_advance();
+    flush_if_large();
 }
 
 void Transcript::on_clear() {
-    keep("\f");
+    text_.on_clear();
+    flush_if_large();
+}
+
+void Transcript::on_typed_line(std::string_view line) {
+    text_.on_typed_line(line);
+    flush_if_large();
 }
 
 bool Transcript::write_kept() {
-    if (!kept_.empty()) {
-        inside_a_row_ = kept_.back() != '\n' && kept_.back() != '\f';
-    }
-    bool whole = std::fwrite(kept_.data(), 1, kept_.size(), out_) == kept_.size();
-    kept_.clear();
+    std::string kept = text_.take();
+    bool whole = std::fwrite(kept.data(), 1, kept.size(), out_) == kept.size();
     return whole && std::fflush(out_) == 0;
 }
 

@@ -52,6 +52,15 @@ EM_JS(void, tell_record_added,
           }
       });
 
+// The transcript's UTF-8, all `size` bytes of it (a NUL written is text too); `waiting`: the
+// lesson now waits, for a key or its end, on the row the text leaves unfinished.
+EM_JS(void, tell_transcript_text, (const char* text, int size, int waiting), {
+    if (Module.onTranscript) {
+        var bytes = HEAPU8.subarray(text, text + size);
+        Module.onTranscript(new TextDecoder().decode(bytes), waiting != 0);
+    }
+});
+
 int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
     // Rounded up, so the wait never ends just before its time and has to wait again.
     auto left =
@@ -81,9 +90,19 @@ void WebHost::sleep_until_woken(std::optional<Clock::time_point> deadline) {
     last_yield_ = Clock::now();
 }
 
+// Told as it comes while the lesson is busy, so that it never piles up; a wait is told even
+// with nothing new, since the row it waits on is then a prompt.
+void WebHost::tell_transcript(bool waiting) {
+    if (waiting || !transcript_.kept().empty()) {
+        std::string text = transcript_.take();
+        tell_transcript_text(text.data(), static_cast<int>(text.size()), waiting ? 1 : 0);
+    }
+}
+
 // Keys only come while the browser has the tab, so even a wait of no time gives it the tab
 // once when the lesson has kept it for long.
 std::optional<Key> WebHost::wait_key(std::optional<std::chrono::milliseconds> timeout) {
+    tell_transcript(true);
     std::optional<Clock::time_point> deadline;
     if (timeout) {
         deadline = Clock::now() + *timeout;
@@ -107,6 +126,7 @@ std::optional<Key> WebHost::wait_key(std::optional<std::chrono::milliseconds> ti
 
 void WebHost::display_changed() {
     tell_display_changed();
+    tell_transcript(false);
     if (Clock::now() - last_yield_ >= tab_time) {
         emscripten_sleep(0); // the browser draws, and takes the Stop button's click
         last_yield_ = Clock::now();
@@ -120,6 +140,7 @@ const Glyphs& WebHost::glyphs() {
 // The last display stays to be drawn once the run's own is gone; keys typed and never taken
 // are not the next run's.
 void WebHost::run_over(RunResult&) {
+    tell_transcript(true);
     keys_.clear();
     if (running_display_) {
         last_display_.emplace(*running_display_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frontends/shared/transcript_text.hpp"
 #include "machine/host.hpp"
 #include "machine/screen.hpp"
 
@@ -14,7 +15,8 @@ namespace tovek {
 // lesson (Asyncify) and gives the browser back its tab until a key, the wait's end or a stop
 // wakes it; a busy lesson gives the tab back every few dozen milliseconds, so the page stays
 // responsive and its Stop button works. When the run is over the page says how it ended, so
-// nothing here waits for a last key.
+// nothing here waits for a last key. What the lesson writes is told to the page as the
+// headless transcript has it, for a screen reader to say.
 class WebHost : public Host {
   public:
     WebHost() { last_display_.emplace(Adapter::colour, *this); }
@@ -40,12 +42,18 @@ class WebHost : public Host {
     void on_record_added(std::string_view sheet, std::string_view record,
                          std::string_view program) override;
 
+    void on_text(std::string_view text) override { transcript_.on_text(text); }
+    void on_row_advance() override { transcript_.on_row_advance(); }
+    void on_clear() override { transcript_.on_clear(); }
+    void on_typed_line(std::string_view line) override { transcript_.on_typed_line(line); }
+
   private:
     using Clock = std::chrono::steady_clock;
     // How long a busy lesson keeps the tab before it lets the browser draw and take events.
     static constexpr std::chrono::milliseconds tab_time{25};
 
     void end_if_stopped() const;
+    void tell_transcript(bool waiting);
     // Lets the browser run until a key or a stop comes, or the deadline (without one, no end).
     void sleep_until_woken(std::optional<Clock::time_point> deadline);
 
@@ -53,6 +61,7 @@ class WebHost : public Host {
     bool stop_asked_ = false;
     const Screen* running_display_ = nullptr;
     std::optional<Screen> last_display_;
+    TranscriptText transcript_;
     Clock::time_point last_yield_{};
 };
 

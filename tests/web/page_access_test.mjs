@@ -1,0 +1,123 @@
+// The page for a student who cannot see the screen or would rather it kept still: a screen
+// reader hears the lesson's lines and prompts from a live region, asked for less motion the
+// screen stops blinking, and axe-core finds nothing serious on the opening page, a running
+// lesson or its end.
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { launchBrowser, openPage, waitForRunEnd } from './browser.mjs';
+import { TOP } from './native_run.mjs';
+import { serveFolder } from './static_server.mjs';
+import { TO_END, TO_PICTURE, TO_TEXT_SCREEN } from './tour_keys.mjs';
+
+const fromWeb = createRequire(new URL('../../web/package.json', import.meta.url));
+const AXE = fromWeb.resolve('axe-core/axe.min.js');
+
+// What blinks turns every 16 frames of 60 Hz.
+const BLINK_PERIOD_MS = (2 * 16 * 1000) / 60;
+
+let browser;
+let server;
+
+before(async () => {
+    server = await serveFolder(resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web'));
+    browser = await launchBrowser();
+});
+
+after(async () => {
+    await browser?.close();
+    await server?.close();
+});
+
+// The lines the live region has said so far, once one of them is `last`.
+async function saidUpTo(page, last) {
+    const said = await page.waitForFunction(
+        (wanted) => {
+            const lines = [...document.querySelectorAll('#lesson-words p')];
+            const words = lines.map((line) => line.textContent);
+            return words.includes(wanted) && words;
+        },
+        {},
+        last,
+    );
+    return said.jsonValue();
+}
+
+test('a screen reader hears the tour: its first lines, its name prompt, the name typed', async () => {
+    const { page } = await openPage(browser);
+    await page.goto(`${server.address}/index.html?start=tour.tvk`);
+    const region = await page.$eval('#lesson-words', (shown) => ({
+        live: shown.getAttribute('aria-live'),
+        display: getComputedStyle(shown).display,
+        width: shown.getBoundingClientRect().width,
+    }));
+    assert.deepEqual(region, { live: 'polite', display: 'block', width: 1 });
+    // The frame around the title is not read out, only its words, a line at a time.
+    const opening = await saidUpTo(page, 'ENTER YOUR NAME ?');
+    assert.equal(opening.length, 4, opening.join(' | '));
+    assert.deepEqual([opening[0], opening[1], opening[3]], ['PC-TOVEK 3.1', 'by', 'ENTER YOUR NAME ?']);
+    assert.doesNotMatch(opening.join(''), /[\u2500-\u257f]/);
+    await page.keyboard.type('Ann\n');
+    const answered = await saidUpTo(page, 'Ann');
+    assert.deepEqual(answered.slice(0, opening.length + 1), [...opening, 'Ann']);
+});
+
+// The canvas's picture every tenth of a blink period, over two periods.
+async function picturesOverTwoBlinks(page) {
+    const pictures = [];
+    for (let look = 0; look <= 20; look += 1) {
+        pictures.push(await page.$eval('#screen', (canvas) => canvas.toDataURL()));
+        await new Promise((wait) => setTimeout(wait, BLINK_PERIOD_MS / 10));
+    }
+    return new Set(pictures);
+}
+
+for (const { motion, blinks } of [
+    { motion: 'no-preference', blinks: true },
+    { motion: 'reduce', blinks: false },
+]) {
+    test(`with prefers-reduced-motion: ${motion}, the cursor ${blinks ? 'blinks' : 'stays lit'}`, async () => {
+        const { page } = await openPage(browser);
+        await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: motion }]);
+        await page.goto(`${server.address}/index.html?start=tour.tvk`);
+        await saidUpTo(page, 'ENTER YOUR NAME ?');
+        const pictures = await picturesOverTwoBlinks(page);
+        assert.equal(pictures.size, blinks ? 2 : 1);
+    });
+}
+
+// What axe-core finds that is serious or critical.
+async function seriousFindings(page) {
+    await page.addScriptTag({ path: AXE });
+    return page.evaluate(async () => {
+        const results = await globalThis.axe.run(document);
+        return results.violations
+            .filter((violation) => ['serious', 'critical'].includes(violation.impact))
+            .map((violation) => {
+                const where = violation.nodes.map((node) => node.target.join(' ')).join(', ');
+                return `${violation.id}: ${violation.help} (${where})`;
+            });
+    });
+}
+
+test('axe-core finds nothing serious on the opening page, a running lesson or its end', async () => {
+    const { page, console } = await openPage(browser);
+    // axe-core is put into the page by the test, which the page's own policy would refuse.
+    await page.setBypassCSP(true);
+    await page.goto(`${server.address}/index.html?start=tour.tvk`);
+    await saidUpTo(page, 'ENTER YOUR NAME ?');
+    assert.deepEqual(await seriousFindings(page), [], 'a running lesson');
+    await page.keyboard.type(TO_PICTURE + TO_TEXT_SCREEN + TO_END);
+    const end = await waitForRunEnd(page);
+    assert.equal(end.status, 0, `${end.words} ${end.diagnostics}\n${console.join('\n')}`);
+    assert.deepEqual(await seriousFindings(page), [], "the lesson's end");
+    // The opening page with the sheet the tour kept, and with its delete asking.
+    await page.goto(`${server.address}/index.html`);
+    await page.waitForSelector('#saved-sheets:not([hidden])');
+    assert.deepEqual(await seriousFindings(page), [], 'the opening page');
+    await page.click('.delete-sheet');
+    await page.waitForSelector('#confirm-delete[open]');
+    assert.deepEqual(await seriousFindings(page), [], 'the question before a delete');
+});
