@@ -86,11 +86,11 @@ TEST(TerminalPainter, ShowsANoticeWhileTheTerminalIsTooSmallAndRedrawsWhenItGrow
     TerminalPainter painter(ColourDepth::sixteen);
     Frame frame = text_frame("HELLO");
     std::string notice = painter.paint(frame, {25, 79});
-    EXPECT_TRUE(contains(notice, "tovek needs 80×24"));
+    EXPECT_TRUE(contains(notice, "tovek needs 80×20"));
     EXPECT_TRUE(contains(notice, "this terminal is 79×25"));
     EXPECT_FALSE(contains(notice, "HELLO"));
     EXPECT_EQ(painter.paint(frame, {25, 79}), "");
-    EXPECT_TRUE(contains(painter.paint(frame, {23, 80}), "this terminal is 80×23"));
+    EXPECT_TRUE(contains(painter.paint(frame, {19, 80}), "this terminal is 80×19"));
 
     // Exactly 80 x 25: the grid fits, the status line has no row and is left out.
     std::string grown = painter.paint(frame, {25, 80});
@@ -208,34 +208,55 @@ struct FollowStep {
     std::string title;
 };
 
-// A terminal one row short shows 24 rows, moved only as far as the row being written needs,
-// and its title says which.
-TEST(TerminalPainter, OneRowShortShowsTheRowsAroundTheFocusAndSaysWhich) {
-    const std::vector<FollowStep> steps = {
-        {1, 1, "tovek: rows 1–24 of 25 · 80×25 text · Ctrl-C ends the run"},
-        {24, 1, "tovek: rows 1–24 of 25 · 80×25 text · Ctrl-C ends the run"},
-        {25, 2, "tovek: rows 2–25 of 25 · 80×25 text · Ctrl-C ends the run"},
-        {10, 2, "tovek: rows 2–25 of 25 · 80×25 text · Ctrl-C ends the run"},
-        {2, 2, "tovek: rows 2–25 of 25 · 80×25 text · Ctrl-C ends the run"},
-        {1, 1, "tovek: rows 1–24 of 25 · 80×25 text · Ctrl-C ends the run"},
+struct FewerRows {
+    int rows;
+    std::vector<FollowStep> steps;
+};
+
+// A terminal with fewer rows than the grid (one short, or a console of 20) shows the rows that
+// fit, moved only as far as the row being written needs, and its title says which.
+TEST(TerminalPainter, FewerRowsShowTheRowsAroundTheFocusAndSayWhich) {
+    const std::string status = " · 80×25 text · Ctrl-C ends the run";
+    const std::vector<FewerRows> cases = {
+        {24,
+         {{1, 1, "tovek: rows 1–24 of 25" + status},
+          {24, 1, "tovek: rows 1–24 of 25" + status},
+          {25, 2, "tovek: rows 2–25 of 25" + status},
+          {10, 2, "tovek: rows 2–25 of 25" + status},
+          {2, 2, "tovek: rows 2–25 of 25" + status},
+          {1, 1, "tovek: rows 1–24 of 25" + status}}},
+        {20,
+         {{1, 1, "tovek: rows 1–20 of 25" + status},
+          {21, 2, "tovek: rows 2–21 of 25" + status},
+          {25, 6, "tovek: rows 6–25 of 25" + status},
+          {6, 6, "tovek: rows 6–25 of 25" + status},
+          {3, 3, "tovek: rows 3–22 of 25" + status}}},
     };
-    TerminalSize size{24, 80};
-    TerminalPainter painter(ColourDepth::direct, true);
-    ShownTerminal terminal(size);
     Frame frame = labelled_rows();
-    for (const FollowStep& step : steps) {
-        frame.focus_row = step.focus_row - 1;
-        frame.cursor = CellPosition{step.focus_row - 1, 10};
-        std::string bytes = painter.paint(frame, size);
-        terminal.take(bytes);
-        EXPECT_EQ(terminal.row(1), "row " + std::to_string(step.first_shown)) << step.focus_row;
-        EXPECT_EQ(terminal.row(24), "row " + std::to_string(step.first_shown + 23))
-            << step.focus_row;
-        EXPECT_EQ(terminal.title(), step.title) << step.focus_row;
-        // The cursor on its row, wherever the rows shown start.
-        EXPECT_EQ(terminal.cursor(), (CellPosition{step.focus_row - step.first_shown, 10}))
-            << step.focus_row;
+    for (const FewerRows& fewer : cases) {
+        TerminalSize size{fewer.rows, 80};
+        TerminalPainter painter(ColourDepth::direct, true);
+        ShownTerminal terminal(size);
+        for (const FollowStep& step : fewer.steps) {
+            frame.focus_row = step.focus_row - 1;
+            frame.cursor = CellPosition{step.focus_row - 1, 10};
+            std::string bytes = painter.paint(frame, size);
+            terminal.take(bytes);
+            std::string at =
+                std::to_string(fewer.rows) + " rows, focus " + std::to_string(step.focus_row);
+            EXPECT_FALSE(painter.shows_notice()) << at;
+            EXPECT_EQ(terminal.row(1), "row " + std::to_string(step.first_shown)) << at;
+            EXPECT_EQ(terminal.row(fewer.rows),
+                      "row " + std::to_string(step.first_shown + fewer.rows - 1))
+                << at;
+            EXPECT_EQ(terminal.title(), step.title) << at;
+            // The cursor on its row, wherever the rows shown start.
+            EXPECT_EQ(terminal.cursor(), (CellPosition{step.focus_row - step.first_shown, 10}))
+                << at;
+        }
     }
+    TerminalPainter painter(ColourDepth::direct, true);
+    painter.paint(frame, {24, 80});
     // Once the terminal has all the rows, the title stops naming them.
     ShownTerminal grown({26, 80});
     grown.take(painter.paint(frame, {26, 80}));
