@@ -23,12 +23,36 @@ std::optional<PixelPainter> pixel_painter(const TerminalLook& look) {
     }
     return PixelPainter(look.graphics, look.sixel_limit);
 }
+
+// Pictures of the APC protocol stay on the terminal's screen until taken away, even after
+// the alternate screen is left.
+void take_apc_pictures_away_at_the_end(TerminalSession& session, const TerminalLook& look) {
+    if (look.graphics == GraphicsProtocol::kitty) {
+        session.give_back_also(apc_delete_all());
+    }
+}
 } // namespace
 
 TerminalDisplay::TerminalDisplay(const CoreTable& core, TerminalSession& session, ColourDepth depth,
                                  const Screen& screen, const TerminalLook& look)
     : core_(core), session_(session), depth_(depth), look_(look),
-      painter_(depth, look.titles, pixel_painter(look)), screen_(screen) {}
+      painter_(depth, look.titles, pixel_painter(look)), screen_(screen) {
+    take_apc_pictures_away_at_the_end(session, look);
+}
+
+// Half blocks turned into pixels are drawn afresh by the next paint, a picture of pixels
+// fitted to cells of another size too; a text screen looks the same as before.
+void TerminalDisplay::show_as(const TerminalLook& look) {
+    if (look == look_) {
+        return;
+    }
+    if (look_.graphics != GraphicsProtocol::kitty) {
+        take_apc_pictures_away_at_the_end(session_, look);
+    }
+    look_ = look;
+    session_.write(painter_.use_pixels(pixel_painter(look)));
+    picture_.reset();
+}
 
 // The longest words first; a narrow terminal gets the shorter ones.
 std::vector<std::string> TerminalDisplay::status() const {

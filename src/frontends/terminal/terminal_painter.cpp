@@ -79,6 +79,13 @@ void TerminalPainter::forget() {
     shown_title_.clear();
 }
 
+std::string TerminalPainter::use_pixels(std::optional<PixelPainter> pixels) {
+    std::string out = pixels_ ? pixels_->remove() : "";
+    pixels_ = std::move(pixels);
+    picture_drawn_ = false; // the next picture of pixels is drawn on a cleared screen
+    return out;
+}
+
 void TerminalPainter::move_to(std::string& out, CellPosition position) {
     if (terminal_cursor_ != position) {
         out += "\x1b[" + std::to_string(position.row + 1) + ";" +

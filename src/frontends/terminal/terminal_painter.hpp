@@ -31,6 +31,8 @@ class TerminalPainter {
     std::string paint(const Frame& frame, TerminalSize size);
     // The terminal's content is unknown (after a resume): the next paint draws everything.
     void forget();
+    // Pictures are drawn another way from now on; the bytes take the old picture away.
+    std::string use_pixels(std::optional<PixelPainter> pixels);
     // The terminal is too small and shows the notice instead of the frame.
     bool shows_notice() const { return notice_shown_; }
 
