@@ -155,6 +155,23 @@ no_colour_bar_in_reverse)
     keys C-c
     expect_status 130
     ;;
+# Without colours a text screen keeps its characters, and a picture its shapes: the tour's
+# picture in blocks of light and dark, its words over them as words.
+no_colour_picture_in_blocks)
+    cp -r "$here/../../examples" "$work/examples"
+    start 100x30 NO_COLOR=1 "$tovek" examples/tour.tvk
+    sign_on
+    wait_for "press Enter to see one."
+    keys Enter
+    wait_for "A screen image in 320x200 graphics."
+    wait_for "320×200 graphics in quarter blocks"
+    blocks=$(pane_text | head -n 25 | grep -o '[▘▝▀▖▌▞▛▗▚▐▜▄▙▟█]' | wc -l)
+    [ "$blocks" -ge 300 ] || fail "only $blocks cells of blocks where the picture is"
+    grep -qE $'\e\\[(3[0-7]|4[0-7]|9[0-7]|10[0-7])m|\e\\[[34]8;' <<< "$(pane_with_colours)" &&
+        fail "colours shown although NO_COLOR is set"
+    keys C-c
+    expect_status 130
+    ;;
 interrupt_restores_terminal)
     start 100x30 "$tovek" waiting.tvk
     sign_on

@@ -54,6 +54,11 @@ void TerminalDisplay::show_as(const TerminalLook& look) {
     picture_.reset();
 }
 
+// Pixels would bring colours back to a terminal told to show none.
+bool TerminalDisplay::as_pixels() const {
+    return look_.graphics != GraphicsProtocol::cells && depth_ != ColourDepth::none;
+}
+
 // The longest words first; a narrow terminal gets the shorter ones.
 std::vector<std::string> TerminalDisplay::status() const {
     if (!note_.empty()) {
@@ -63,8 +68,8 @@ std::vector<std::string> TerminalDisplay::status() const {
     if (!screen_.is_graphics_mode()) {
         shown = std::to_string(screen_.width()) + "×25 text";
     } else if (depth_ == ColourDepth::none) {
-        shown = graphics_words(screen_.mode()) + " as characters";
-    } else if (look_.graphics == GraphicsProtocol::cells) {
+        shown = graphics_words(screen_.mode()) + " in quarter blocks";
+    } else if (!as_pixels()) {
         shown = graphics_words(screen_.mode()) + " in half blocks";
     } else {
         shown = graphics_words(screen_.mode()) + " as pixels";
@@ -104,17 +109,17 @@ void TerminalDisplay::update_picture() {
     if (picture_ && source == picture_source_) {
         return;
     }
-    bool as_pixels = look_.graphics != GraphicsProtocol::cells;
-    picture_ = core_.render_display(screen_, BlinkPhase{true, as_pixels && typing});
+    picture_ = core_.render_display(screen_, BlinkPhase{true, as_pixels() && typing});
     half_blocks_.reset();
-    if (!as_pixels) {
-        half_blocks_ = terminal_picture::graphics_frame(screen_, *picture_);
+    if (!as_pixels()) {
+        half_blocks_ = terminal_picture::graphics_frame(
+            screen_, *picture_, depth_ == ColourDepth::none ? core_.dither : nullptr);
     }
     picture_source_ = source;
 }
 
 Frame TerminalDisplay::frame() {
-    bool picture = screen_.is_graphics_mode() && depth_ != ColourDepth::none;
+    bool picture = screen_.is_graphics_mode();
     if (picture) {
         update_picture();
     }

@@ -49,6 +49,7 @@ class TerminalDisplay {
         bool operator==(const PictureSource&) const = default;
     };
 
+    bool as_pixels() const;
     Frame frame();
     Frame cell_frame() const;
     void update_picture();
