@@ -123,7 +123,9 @@ Frame TerminalDisplay::frame() {
     if (picture) {
         update_picture();
     }
-    Frame frame = !picture ? cell_frame() : half_blocks_ ? *half_blocks_ : Frame(80, Screen::rows);
+    Frame frame = !picture       ? cell_frame()
+                  : half_blocks_ ? *half_blocks_
+                                 : Frame(80, terminal_picture::picture_rows(screen_));
     if (picture && !half_blocks_) {
         frame.picture = &*picture_;
     }

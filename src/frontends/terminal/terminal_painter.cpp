@@ -233,8 +233,8 @@ void TerminalPainter::draw_picture(std::string& out, const Frame& frame, const L
         rows -= 1;
     }
     PixelSize cell = size_.cell.known() ? size_.cell : usual_cell;
-    std::string bytes = pixels_->paint(*frame.picture, at.origin, frame.width, frame.height, rows,
-                                       cell, everything);
+    std::string bytes =
+        pixels_->paint(*frame.picture, at.origin, frame.width, rows, cell, everything);
     if (!bytes.empty()) {
         out += bytes;
         terminal_cursor_.reset();
