@@ -1,5 +1,6 @@
 #include "process/terminal_session.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -73,7 +74,19 @@ bool TerminalSession::read_some(milliseconds wait, std::string& into) {
         return false; // the program has closed the terminal
     }
     into.append(buffer, static_cast<std::size_t>(got));
+    answer_queries(std::string_view(buffer, static_cast<std::size_t>(got)));
     return true;
+}
+
+void TerminalSession::answer_queries(std::string_view written) {
+    constexpr std::string_view device_attributes = "\x1b[c";
+    std::string seen = written_tail_ + std::string(written);
+    for (std::size_t at = seen.find(device_attributes); at != std::string::npos;
+         at = seen.find(device_attributes, at + 1)) {
+        type("\x1b[?62;22c");
+    }
+    std::size_t kept = std::min(seen.size(), device_attributes.size() - 1);
+    written_tail_ = seen.substr(seen.size() - kept);
 }
 
 std::string TerminalSession::read_until_quiet(milliseconds quiet, milliseconds longest) {

@@ -11,7 +11,9 @@
 namespace tovek::bench {
 
 // A program on a terminal of 25 rows of 80 columns, as a student would run it: keys are typed
-// into it and every byte it writes to the terminal is read back.
+// into it and every byte it writes to the terminal is read back. The terminal answers the
+// device attributes query as a VT220-class terminal without graphics does, at once, so the
+// screens are those a terminal that answers sees.
 class TerminalSession {
   public:
     explicit TerminalSession(const std::vector<std::string>& arguments);
@@ -29,10 +31,12 @@ class TerminalSession {
   private:
     // False when nothing came within `wait` or the terminal closed.
     bool read_some(std::chrono::milliseconds wait, std::string& into);
+    void answer_queries(std::string_view written);
 
     int terminal_ = -1;
     pid_t pid_ = -1;
     std::chrono::steady_clock::time_point started_;
+    std::string written_tail_; // the last bytes read: a query cut in two begins there
 };
 
 } // namespace tovek::bench

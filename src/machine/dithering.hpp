@@ -23,5 +23,8 @@ using ColourRule =
 // The number, in `colours`, of the colour each pixel of the picture gets, rows from the top.
 std::vector<uint8_t> dither(const Picture& picture, std::span<const Rgb> colours, Dither how,
                             const ColourRule& allowed = {});
+using DitherFunction = std::vector<uint8_t> (*)(const Picture& picture,
+                                                std::span<const Rgb> colours, Dither how,
+                                                const ColourRule& allowed);
 
 } // namespace tovek

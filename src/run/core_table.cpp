@@ -16,7 +16,8 @@ CoreTable core_table(const char* build) {
             [](DosFileStore& files, const StopSignals& stop) { files.stop_when(stop); },
             read_record_sheet,
             records_csv,
-            sheet_text_utf8};
+            sheet_text_utf8,
+            dither};
 }
 
 } // namespace tovek

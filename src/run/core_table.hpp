@@ -1,5 +1,6 @@
 #pragma once
 
+#include "machine/dithering.hpp"
 #include "machine/dos_file_store.hpp"
 #include "machine/file_store.hpp"
 #include "machine/host.hpp"
@@ -33,6 +34,8 @@ struct CoreTable {
     std::string (*records_csv)(std::string_view sheet_text);
     // A record's text as UTF-8, as that CSV has it.
     std::string (*sheet_text_utf8)(std::string_view text);
+    // A picture put into a few colours, as a terminal without colours shows it in light and dark.
+    DitherFunction dither;
 };
 static_assert(std::is_standard_layout_v<CoreTable> && std::is_trivially_copyable_v<CoreTable>);
 

@@ -38,9 +38,15 @@ CASES = {
     "sixel_as_asked": ("plain", ["--graphics=sixel"], "sixel"),
     # Half blocks asked for: no question is put, and no pixels come.
     "cells_as_asked": ("sixel", ["--graphics=cells"], "cells"),
-    # A terminal that answers nothing gets half blocks after a moment.
+    # A terminal that answers nothing gets half blocks.
     "cells_when_unanswered": ("silent", [], "cells"),
+    # A terminal with sixel graphics whose answers come only once it shows the first screen:
+    # the screen is drawn without waiting for them, and the picture is pixels once they come.
+    "sixel_answered_late": ("late", [], "sixel"),
 }
+
+# The first screen's words: a terminal that answers late answers once it has shown them.
+FIRST_SCREEN = b"ENTER YOUR NAME"
 
 LESSON = """% A picture in 320x200 graphics with words under it.
 .mon=colour
@@ -65,11 +71,12 @@ def answers_to(role, output):
         text = query.group(0)
         if role == "silent":
             continue
+        sixel = role in ("sixel", "both", "late")
         if text == b"\x1b[c":
-            replies.append(b"\x1b[?62;4;22c" if role in ("sixel", "both") else b"\x1b[?62;22c")
-        elif text == b"\x1b[16t" and role in ("sixel", "both"):
+            replies.append(b"\x1b[?62;4;22c" if sixel else b"\x1b[?62;22c")
+        elif text == b"\x1b[16t" and sixel:
             replies.append(b"\x1b[6;%d;%dt" % (CELL_HEIGHT, CELL_WIDTH))
-        elif text.startswith(b"\x1b[?2") and role in ("sixel", "both"):
+        elif text.startswith(b"\x1b[?2") and sixel:
             replies.append(b"\x1b[?2;0;1000;1000S")
         elif text.startswith(b"\x1b_G") and role in ("apc", "both"):
             replies.append(b"\x1b_Gi=31;OK\x1b\\")
@@ -121,7 +128,8 @@ def run(tovek, work, role, options):
             last_output = time.monotonic()
             # The device attributes come last: all the questions before them are in.
             last_question = output.rfind(b"\x1b[c")
-            if last_question >= answered:
+            holds_back = role == "late" and FIRST_SCREEN not in output
+            if last_question >= answered and not holds_back:
                 os.write(fd, answers_to(role, output[answered:last_question + 3]))
                 answered = last_question + 3
         elif steps and time.monotonic() - last_output > 0.8:

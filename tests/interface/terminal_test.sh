@@ -14,6 +14,7 @@ work=$(mktemp -d)
 tm() { tmux -S "$work/tmux.socket" -f /dev/null "$@"; }
 cleanup() {
     tm kill-server 2> /dev/null
+    tmux -S "$work/inner.socket" kill-server 2> /dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -154,6 +155,23 @@ no_colour_bar_in_reverse)
     keys C-c
     expect_status 130
     ;;
+# Without colours a text screen keeps its characters, and a picture its shapes: the tour's
+# picture in blocks of light and dark, its words over them as words.
+no_colour_picture_in_blocks)
+    cp -r "$here/../../examples" "$work/examples"
+    start 100x30 NO_COLOR=1 "$tovek" examples/tour.tvk
+    sign_on
+    wait_for "press Enter to see one."
+    keys Enter
+    wait_for "A screen image in 320x200 graphics."
+    wait_for "320×200 graphics in quarter blocks"
+    blocks=$(pane_text | head -n 25 | grep -o '[▘▝▀▖▌▞▛▗▚▐▜▄▙▟█]' | wc -l)
+    [ "$blocks" -ge 300 ] || fail "only $blocks cells of blocks where the picture is"
+    grep -qE $'\e\\[(3[0-7]|4[0-7]|9[0-7]|10[0-7])m|\e\\[[34]8;' <<< "$(pane_with_colours)" &&
+        fail "colours shown although NO_COLOR is set"
+    keys C-c
+    expect_status 130
+    ;;
 interrupt_restores_terminal)
     start 100x30 "$tovek" waiting.tvk
     sign_on
@@ -198,14 +216,14 @@ controls_shown_as_characters)
 # Keys typed while the terminal is too small wait for the lesson: the name typed at once.
 small_terminal_then_resize)
     start 70x20 "$tovek" waiting.tvk
-    wait_for "tovek needs 80×24"
+    wait_for "tovek needs 80×20"
     wait_for "this terminal is 70×20"
     typed "Ann"
     keys Enter
     typed "yes"
     keys Enter
     sleep 0.3
-    pane_text | grep -qF "tovek needs 80×24" || fail "the notice did not stay"
+    pane_text | grep -qF "tovek needs 80×20" || fail "the notice did not stay"
     tm resize-window -t test -x 100 -y 30
     # The name and the answer were both kept: the lesson has gone past them.
     wait_for "Answered."
@@ -239,6 +257,28 @@ rows_follow_the_cursor_at_80x24)
     wait_for "Type here: xyz"
     keys C-c
     expect_status 130
+    ;;
+# Fewer rows still: tmux's own status line takes the last row of an 80x24 terminal (tovek in
+# a tmux of its own inside the test's pane), or the terminal has only 20. The rows that fit are
+# shown, ending at the row typed on, and never the notice.
+rows_follow_the_cursor_in_fewer_rows:*)
+    rows=${case_name#*:}
+    if [ "$rows" = 23 ]; then
+        start 80x24 env -u TMUX tmux -S inner.socket -f /dev/null new-session "'$tovek rows.tvk'"
+    else
+        start "80x$rows" "$tovek" rows.tvk
+    fi
+    sign_on
+    wait_for "Type here:"
+    first=$((25 - rows + 1))
+    [ "$(pane_text | head -n 1)" = "line $first" ] || fail "the rows shown are not $first to 25"
+    [[ "$(pane_text | sed -n "${rows}p")" == "Type here:"* ]] ||
+        fail "the 25th row is not the last shown"
+    pane_text | grep -qF "tovek needs" && fail "the notice is shown"
+    typed "xyz"
+    keys Enter
+    wait_for "Top row, after xyz."
+    [ "$(pane_text | head -n 1)" = "Top row, after xyz." ] || fail "the top row is not shown"
     ;;
 # At 80x25 the status line has no row: the end still waits for a key, and says so in the title
 # where the terminal takes one, else over the 25th row.

@@ -81,6 +81,52 @@ sixel_shows_the_tour_picture)
     [[ "$differing" =~ ^[0-9]+$ ]] && [ "$differing" -le 64 ] ||
         fail "the window's picture differs from the screenshot in $differing pixels"
     ;;
+# Each mode's picture in its own shape (640 x 200 shown 1.6 wide to 1 high, 640 x 480 4 to 3),
+# and nothing of the mode before left around it: a white 640 x 200 picture, then 640 x 480 with
+# a full block at its first cell and one at the 80th column of its 24th row, then 640 x 200
+# again. The window's pixels are read white or not; black is the terminal's own, around.
+sixel_keeps_each_modes_shape:*)
+    resources=(-bg black -fg gray66)
+    printf '\xfd\x00\xb8\x00\x00\x00\x40' > "$work/white.scr"
+    head -c 16384 /dev/zero | tr '\0' '\377' >> "$work/white.scr"
+    printf '.mon=colour\n.mod=HIGR\n.scr=white.scr\n.acc\n.mod=SUPR\n.pos(1,1)\n\xdb\n' > \
+        "$work/modes.tvk"
+    printf '.pos(24,80)\n\xdb+\n.pos(12,40)\n.acc\n.mod=HIGR\n.scr=white.scr\n.acc\n' >> \
+        "$work/modes.tvk"
+    start_terminal "${case_name#*:}" modes.tvk
+    typed "Ann"
+    keys Return
+    # The white pixels' box and their count, as "WIDTH HEIGHT COUNT".
+    white() {
+        import -window "$window" "$work/window.png" 2> /dev/null || return 1
+        convert "$work/window.png" -fuzz 20% -fill black +opaque white -fill white -opaque white \
+            -format '%@ %[fx:round(mean*w*h)]' info: 2> /dev/null | sed 's/[x+]/ /g' |
+            awk '{print $1, $2, $5}'
+    }
+    # Waits for the picture of a mode: its width to height `ratio` within 3% when the white
+    # box is `fraction` of its height, and as many white pixels as `fill` says ("full": the
+    # whole box, "blocks": no more than three cells' worth, the two blocks and the cursor).
+    expect_picture() {
+        local ratio=$1 fraction=$2 fill=$3 seen=""
+        for _ in $(seq 50); do
+            sleep 0.2
+            seen=$(white) || continue
+            awk -v ratio="$ratio" -v fraction="$fraction" -v fill="$fill" '{
+                shape = $1 / ($2 / fraction)
+                cell = ($1 / 80) * ($2 / fraction / 25)
+                ok = shape > ratio * 0.97 && shape < ratio * 1.03
+                ok = ok && (fill == "full" ? $3 >= 0.97 * $1 * $2 : $3 <= 3 * cell)
+                exit !ok
+            }' <<< "$seen" && return 0
+        done
+        fail "not a picture of $ratio to 1 ($fill): white box and count $seen"
+    }
+    expect_picture 1.6 1 full
+    keys Return
+    expect_picture 1.3333 0.8 blocks
+    keys Return
+    expect_picture 1.6 1 full
+    ;;
 # A terminal of 80 x 24 that honours the window-size request is asked for its 25th row.
 grows_to_25_rows)
     resources=(-xrm "XTerm*allowWindowOps: true")

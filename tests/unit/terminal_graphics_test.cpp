@@ -1,5 +1,4 @@
 #include "frontends/terminal/terminal_graphics.hpp"
-#include "frontends/terminal/terminal_probe.hpp"
 #include "machine/pc_colours.hpp"
 
 #include <gtest/gtest.h>
@@ -100,58 +99,6 @@ TEST(ApcImage, SendsThePixelsDeflatedInPieces) {
     ASSERT_EQ(uncompress(pixels.data(), &size, packed.data(), packed.size()), Z_OK);
     EXPECT_EQ(size, picture.rgb.size());
     EXPECT_EQ(pixels, picture.rgb);
-}
-
-struct AnswersCase {
-    const char* what;
-    std::string sent;
-    bool answered;
-    bool sixel;
-    bool apc_pictures;
-    std::optional<PixelSize> cell;
-    std::optional<PixelSize> sixel_limit;
-    std::string typed;
-};
-
-// What terminals answer to the queries, and keys typed among the answers.
-TEST(AnswerReader, SortsTheTerminalsAnswersFromTheKeysTyped) {
-    const std::vector<AnswersCase> cases = {
-        {"an X terminal as a VT340: sixel, the largest image, no cell size",
-         "\x1b[?2;0;480;325S\x1b[?63;1;2;4;6;9;15;16;22;28c", true, true, false, std::nullopt,
-         PixelSize{480, 325}, ""},
-        {"a multiplexer: no graphics", "\x1b[?1;2c", true, false, false, std::nullopt, std::nullopt,
-         ""},
-        {"a terminal of the APC protocol, its cell size, a name typed at once",
-         "Ann\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\r\x1b[?62;22c", true, false, true, PixelSize{10, 20},
-         std::nullopt, "Ann\r"},
-        {"an APC query refused", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?64;4c", true, true, false,
-         std::nullopt, std::nullopt, ""},
-        {"a VT102's answer lists no features", "\x1b[?6c", true, false, false, std::nullopt,
-         std::nullopt, ""},
-        {"keys of the cursor and function keys pass", "\x1b[A\x1bOP\x1b[15~x", false, false, false,
-         std::nullopt, std::nullopt, "\x1b[A\x1bOP\x1b[15~x"},
-        {"nothing answered, a sequence left unfinished", "ab\x1b[1;", false, false, false,
-         std::nullopt, std::nullopt, "ab\x1b[1;"},
-    };
-    for (const AnswersCase& test : cases) {
-        for (bool byte_by_byte : {false, true}) {
-            AnswerReader reader;
-            if (byte_by_byte) {
-                for (char byte : test.sent) {
-                    reader.feed(std::string_view(&byte, 1));
-                }
-            } else {
-                reader.feed(test.sent);
-            }
-            EXPECT_EQ(reader.complete(), test.answered) << test.what;
-            TerminalAnswers answers = reader.finish();
-            EXPECT_EQ(answers.sixel, test.sixel) << test.what;
-            EXPECT_EQ(answers.apc_pictures, test.apc_pictures) << test.what;
-            EXPECT_EQ(answers.cell, test.cell) << test.what;
-            EXPECT_EQ(answers.sixel_limit, test.sixel_limit) << test.what;
-            EXPECT_EQ(answers.typed, test.typed) << test.what << (byte_by_byte ? ", by bytes" : "");
-        }
-    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -133,6 +134,57 @@ TEST(KeyDecoder, TriesTheTerminalsDescribedSequencesFirst) {
     EXPECT_EQ(keys_of(decoder, "Y"), std::vector<std::string>{scan(scan_code::f1 + 1)});
 }
 
+struct AnswersCase {
+    const char* what;
+    std::string sent;
+    TerminalAnswers answers;
+    std::vector<std::string> keys;
+};
+
+// What terminals answer to the queries, whenever it comes: swallowed among the keys typed,
+// whole or a byte at a time, and kept.
+TEST(KeyDecoder, SwallowsTheTerminalsAnswersAndKeepsWhatTheySay) {
+    const std::vector<AnswersCase> cases = {
+        {"an X terminal as a VT340: sixel, the largest image, no cell size",
+         "\x1b[?2;0;480;325S\x1b[?63;1;2;4;6;9;15;16;22;28c",
+         {true, true, false, std::nullopt, PixelSize{480, 325}},
+         {}},
+        {"a multiplexer: no graphics", "\x1b[?1;2c", {true, false, false, {}, {}}, {}},
+        {"a terminal of the APC protocol, its cell size, a name typed among the answers",
+         "Ann\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\r\x1b[?62;22c",
+         {true, false, true, PixelSize{10, 20}, {}},
+         {"A", "n", "n", "\r"}},
+        {"an APC query refused",
+         "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?64;4c",
+         {true, true, false, {}, {}},
+         {}},
+        {"a VT102's answer lists no features", "\x1b[?6c", {true, false, false, {}, {}}, {}},
+        {"keys of the cursor and function keys are no answers",
+         "\x1b[A\x1bOP\x1b[15~x",
+         {},
+         {scan(scan_code::up_arrow), scan(scan_code::f1), scan(scan_code::f1 + 4), "x"}},
+    };
+    for (const AnswersCase& test : cases) {
+        for (bool byte_by_byte : {false, true}) {
+            std::string how = std::string(test.what) + (byte_by_byte ? ", by bytes" : "");
+            KeyDecoder decoder;
+            std::vector<std::string> keys;
+            if (byte_by_byte) {
+                for (char byte : test.sent) {
+                    std::vector<std::string> more = keys_of(decoder, std::string_view(&byte, 1));
+                    keys.insert(keys.end(), more.begin(), more.end());
+                }
+            } else {
+                keys = keys_of(decoder, test.sent);
+            }
+            EXPECT_EQ(keys, test.keys) << how;
+            EXPECT_EQ(decoder.answers(), test.answers) << how;
+            EXPECT_EQ(decoder.answers_came(), test.answers != TerminalAnswers{}) << how;
+            EXPECT_FALSE(decoder.answers_came()) << how;
+        }
+    }
+}
+
 // TerminalKeys over a pipe, standing in for the terminal.
 class TerminalKeysTest : public testing::Test {
   protected:
@@ -167,13 +219,20 @@ TEST_F(TerminalKeysTest, WaitsForKeysAndTellsALoneEscFromASequence) {
 }
 
 // The student's name typed at once, while the terminal is still too small, is the lesson's
-// once the screen can be seen; so are the keys the terminal's answers came with.
-TEST_F(TerminalKeysTest, KeepsKeysTypedWhileTheScreenCannotBeSeen) {
+// once the screen can be seen; so are the keys the terminal's answers came among. What the
+// answers say is handed on once, and the screen drawn again before the next wait.
+TEST_F(TerminalKeysTest, KeepsKeysTypedWhileTheScreenCannotBeSeenAndTakesAnswersAmongThem) {
     TerminalKeys keys(ends_[0], KeyDecoder(), &interrupted_);
     bool screen_seen = false;
-    keys.set_before_wait([&screen_seen] { return screen_seen; });
-    keys.feed("A");
-    type("nn\r");
+    std::vector<std::string> events;
+    keys.set_before_wait([&] {
+        events.push_back("paint");
+        return screen_seen;
+    });
+    keys.set_on_answers([&](const TerminalAnswers& answers) {
+        events.push_back(answers.sixel ? "answers: sixel" : "answers");
+    });
+    type("A\x1b[?62;4cnn\r");
     EXPECT_EQ(taken(keys, poll_wait), "");
     EXPECT_EQ(taken(keys, poll_wait), "");
     screen_seen = true;
@@ -183,6 +242,15 @@ TEST_F(TerminalKeysTest, KeepsKeysTypedWhileTheScreenCannotBeSeen) {
         after += taken(keys, std::nullopt);
     }
     EXPECT_EQ(after, "Ann\rs");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "answers: sixel"), 1);
+
+    events.clear();
+    type("\x1b[6;16;8t");
+    EXPECT_EQ(taken(keys, poll_wait), "");
+    ASSERT_GE(events.size(), 2u);
+    auto answered = std::find(events.begin(), events.end(), "answers: sixel");
+    ASSERT_NE(answered, events.end());
+    EXPECT_EQ(*std::next(answered), "paint");
 }
 
 TEST_F(TerminalKeysTest, StopsWaitingWhenInterruptedOrTheTerminalIsGone) {

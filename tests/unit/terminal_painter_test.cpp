@@ -86,11 +86,11 @@ TEST(TerminalPainter, ShowsANoticeWhileTheTerminalIsTooSmallAndRedrawsWhenItGrow
     TerminalPainter painter(ColourDepth::sixteen);
     Frame frame = text_frame("HELLO");
     std::string notice = painter.paint(frame, {25, 79});
-    EXPECT_TRUE(contains(notice, "tovek needs 80×24"));
+    EXPECT_TRUE(contains(notice, "tovek needs 80×20"));
     EXPECT_TRUE(contains(notice, "this terminal is 79×25"));
     EXPECT_FALSE(contains(notice, "HELLO"));
     EXPECT_EQ(painter.paint(frame, {25, 79}), "");
-    EXPECT_TRUE(contains(painter.paint(frame, {23, 80}), "this terminal is 80×23"));
+    EXPECT_TRUE(contains(painter.paint(frame, {19, 80}), "this terminal is 80×19"));
 
     // Exactly 80 x 25: the grid fits, the status line has no row and is left out.
     std::string grown = painter.paint(frame, {25, 80});
@@ -208,34 +208,55 @@ struct FollowStep {
     std::string title;
 };
 
-// A terminal one row short shows 24 rows, moved only as far as the row being written needs,
-// and its title says which.
-TEST(TerminalPainter, OneRowShortShowsTheRowsAroundTheFocusAndSaysWhich) {
-    const std::vector<FollowStep> steps = {
-        {1, 1, "tovek: rows 1–24 of 25 · 80×25 text · Ctrl-C ends the run"},
-        {24, 1, "tovek: rows 1–24 of 25 · 80×25 text · Ctrl-C ends the run"},
-        {25, 2, "tovek: rows 2–25 of 25 · 80×25 text · Ctrl-C ends the run"},
-        {10, 2, "tovek: rows 2–25 of 25 · 80×25 text · Ctrl-C ends the run"},
-        {2, 2, "tovek: rows 2–25 of 25 · 80×25 text · Ctrl-C ends the run"},
-        {1, 1, "tovek: rows 1–24 of 25 · 80×25 text · Ctrl-C ends the run"},
+struct FewerRows {
+    int rows;
+    std::vector<FollowStep> steps;
+};
+
+// A terminal with fewer rows than the grid (one short, or a console of 20) shows the rows that
+// fit, moved only as far as the row being written needs, and its title says which.
+TEST(TerminalPainter, FewerRowsShowTheRowsAroundTheFocusAndSayWhich) {
+    const std::string status = " · 80×25 text · Ctrl-C ends the run";
+    const std::vector<FewerRows> cases = {
+        {24,
+         {{1, 1, "tovek: rows 1–24 of 25" + status},
+          {24, 1, "tovek: rows 1–24 of 25" + status},
+          {25, 2, "tovek: rows 2–25 of 25" + status},
+          {10, 2, "tovek: rows 2–25 of 25" + status},
+          {2, 2, "tovek: rows 2–25 of 25" + status},
+          {1, 1, "tovek: rows 1–24 of 25" + status}}},
+        {20,
+         {{1, 1, "tovek: rows 1–20 of 25" + status},
+          {21, 2, "tovek: rows 2–21 of 25" + status},
+          {25, 6, "tovek: rows 6–25 of 25" + status},
+          {6, 6, "tovek: rows 6–25 of 25" + status},
+          {3, 3, "tovek: rows 3–22 of 25" + status}}},
     };
-    TerminalSize size{24, 80};
-    TerminalPainter painter(ColourDepth::direct, true);
-    ShownTerminal terminal(size);
     Frame frame = labelled_rows();
-    for (const FollowStep& step : steps) {
-        frame.focus_row = step.focus_row - 1;
-        frame.cursor = CellPosition{step.focus_row - 1, 10};
-        std::string bytes = painter.paint(frame, size);
-        terminal.take(bytes);
-        EXPECT_EQ(terminal.row(1), "row " + std::to_string(step.first_shown)) << step.focus_row;
-        EXPECT_EQ(terminal.row(24), "row " + std::to_string(step.first_shown + 23))
-            << step.focus_row;
-        EXPECT_EQ(terminal.title(), step.title) << step.focus_row;
-        // The cursor on its row, wherever the rows shown start.
-        EXPECT_EQ(terminal.cursor(), (CellPosition{step.focus_row - step.first_shown, 10}))
-            << step.focus_row;
+    for (const FewerRows& fewer : cases) {
+        TerminalSize size{fewer.rows, 80};
+        TerminalPainter painter(ColourDepth::direct, true);
+        ShownTerminal terminal(size);
+        for (const FollowStep& step : fewer.steps) {
+            frame.focus_row = step.focus_row - 1;
+            frame.cursor = CellPosition{step.focus_row - 1, 10};
+            std::string bytes = painter.paint(frame, size);
+            terminal.take(bytes);
+            std::string at =
+                std::to_string(fewer.rows) + " rows, focus " + std::to_string(step.focus_row);
+            EXPECT_FALSE(painter.shows_notice()) << at;
+            EXPECT_EQ(terminal.row(1), "row " + std::to_string(step.first_shown)) << at;
+            EXPECT_EQ(terminal.row(fewer.rows),
+                      "row " + std::to_string(step.first_shown + fewer.rows - 1))
+                << at;
+            EXPECT_EQ(terminal.title(), step.title) << at;
+            // The cursor on its row, wherever the rows shown start.
+            EXPECT_EQ(terminal.cursor(), (CellPosition{step.focus_row - step.first_shown, 10}))
+                << at;
+        }
     }
+    TerminalPainter painter(ColourDepth::direct, true);
+    painter.paint(frame, {24, 80});
     // Once the terminal has all the rows, the title stops naming them.
     ShownTerminal grown({26, 80});
     grown.take(painter.paint(frame, {26, 80}));
@@ -312,17 +333,19 @@ TEST(TerminalPainter, PutsTheEndNoteWhereThereIsRoom) {
     }
 }
 
-// A picture of the display, 640 x 400, black but for a white pixel row at `white_row`.
-Picture display_picture(int white_row) {
-    Picture picture{640, 400, std::vector<uint8_t>(640 * 400 * 3)};
+// A picture of the display, 640 x 400 (or as high as asked), black but for a white pixel row
+// at `white_row`.
+Picture display_picture(int white_row, int height = 400) {
+    Picture picture{640, height, std::vector<uint8_t>(640 * static_cast<std::size_t>(height) * 3)};
     if (white_row >= 0) {
         std::fill_n(picture.rgb.begin() + white_row * 640 * 3, 640 * 3, 0xFF);
     }
     return picture;
 }
 
+// The grid of a picture of pixels: a row of cells for each 16 pixel rows.
 Frame picture_frame(const Picture& picture) {
-    Frame frame(80, 25);
+    Frame frame(80, picture.height / 16);
     frame.picture = &picture;
     frame.status = {"320×200 graphics as pixels"};
     return frame;
@@ -365,30 +388,61 @@ TEST(TerminalPainter, ScalesThePictureToTheCellsAndRowsThereAre) {
     const std::string apc = "\x1b_Ga=T,f=24,o=z,";
     const std::vector<PixelBoxCase> cases = {
         {GraphicsProtocol::sixel, {26, 80, pc_cell}, {}, false, "\x1b[1;1H" + sixel + "640;400"},
-        {GraphicsProtocol::sixel, {26, 80, {6, 13}}, {}, false, "\x1b[1;1H" + sixel + "480;325"},
+        {GraphicsProtocol::sixel, {26, 80, {6, 13}}, {}, false, "\x1b[1;1H" + sixel + "480;300"},
         {GraphicsProtocol::sixel, {25, 80, pc_cell}, {}, false, "\x1b[1;2H" + sixel + "614;384"},
         {GraphicsProtocol::sixel, {25, 80, pc_cell}, {}, true, "\x1b[1;2H" + sixel + "614;384"},
         {GraphicsProtocol::sixel,
          {26, 80, pc_cell},
          {320, 200},
          false,
-         "\x1b[1;21H" + sixel + "320;200"},
+         "\x1b[7;21H" + sixel + "320;200"},
         {GraphicsProtocol::sixel, {30, 100, {10, 20}}, {}, false, "\x1b[3;11H" + sixel + "800;500"},
         {GraphicsProtocol::kitty, {25, 80, pc_cell}, {}, false, "\x1b[1;1H" + apc + "s=640,v=400,"},
         {GraphicsProtocol::kitty, {25, 80, pc_cell}, {}, true, "\x1b[1;2H" + apc + "s=614,v=384,"},
         {GraphicsProtocol::kitty, {24, 80, pc_cell}, {}, false, "\x1b[1;2H" + apc + "s=614,v=384,"},
     };
+    const std::vector<PixelBoxCase> vga_cases = {
+        {GraphicsProtocol::sixel, {32, 100, pc_cell}, {}, false, "\x1b[1;11H" + sixel + "640;480"},
+        {GraphicsProtocol::sixel, {26, 80, pc_cell}, {}, false, "\x1b[1;7H" + sixel + "533;400"},
+        {GraphicsProtocol::sixel, {32, 100, {6, 13}}, {}, false, "\x1b[2;11H" + sixel + "480;360"},
+    };
     Picture picture = display_picture(3);
-    for (const PixelBoxCase& test : cases) {
-        TerminalPainter painter(ColourDepth::direct, false,
-                                PixelPainter(test.protocol, test.largest));
-        Frame frame = picture_frame(picture);
-        frame.status_must_be_seen = test.end_note;
-        std::string bytes = painter.paint(frame, test.size);
-        EXPECT_TRUE(contains(bytes, test.placed))
-            << test.size.columns << "x" << test.size.rows << (test.end_note ? " with the note" : "")
-            << ": " << testing::PrintToString(bytes.substr(0, 120));
+    Picture vga = display_picture(3, 480);
+    for (const auto& [shown, table] : {std::pair{&picture, &cases}, std::pair{&vga, &vga_cases}}) {
+        for (const PixelBoxCase& test : *table) {
+            TerminalPainter painter(ColourDepth::direct, false,
+                                    PixelPainter(test.protocol, test.largest));
+            Frame frame = picture_frame(*shown);
+            frame.status_must_be_seen = test.end_note;
+            std::string bytes = painter.paint(frame, test.size);
+            EXPECT_TRUE(contains(bytes, test.placed))
+                << shown->height << " rows, " << test.size.columns << "x" << test.size.rows
+                << (test.end_note ? " with the note" : "") << ": "
+                << testing::PrintToString(bytes.substr(bytes.find("\x1bP"), 40));
+        }
     }
+}
+
+// Another mode's picture, of another size, erases every cell of the old one before it is
+// drawn, so that nothing of the old is left beside the new.
+TEST(TerminalPainter, ErasesAllOfTheOldPictureForOneOfAnotherSize) {
+    TerminalPainter painter(ColourDepth::direct, false,
+                            PixelPainter(GraphicsProtocol::sixel, PixelSize{}));
+    TerminalSize size{26, 80, pc_cell};
+    Picture wide = display_picture(3);
+    painter.paint(picture_frame(wide), size);
+    Picture narrower = display_picture(3, 480);
+    Frame frame = picture_frame(narrower);
+    frame.height = 25; // the same grid, so only the picture says what changed
+    frame.cells.resize(80 * 25);
+    std::string changed = painter.paint(frame, size);
+    std::size_t image = changed.find("\x1bP");
+    ASSERT_NE(image, std::string::npos);
+    for (int row = 1; row <= 25; ++row) {
+        std::string erased = "\x1b[" + std::to_string(row) + ";1H\x1b[0m\x1b[80X";
+        EXPECT_LT(changed.find(erased), image) << row;
+    }
+    EXPECT_TRUE(contains(changed, "\x1b[1;7H\x1bP0;1;0q\"1;1;533;400"));
 }
 
 TEST(TerminalPainter, ReplacesAnApcPictureWholeAndTakesItAwayForText) {

@@ -11,6 +11,7 @@ namespace {
 
 using terminal_picture::graphics_frame;
 using terminal_picture::half_block_frame;
+using terminal_picture::quarter_block_frame;
 using terminal_picture::scaled_by_majority;
 
 constexpr Rgb cyan = pc_colours[11];
@@ -104,6 +105,32 @@ std::string row_text(const Frame& frame, int row, int cells) {
         text += frame.at(row, column).glyph;
     }
     return text;
+}
+
+// Without colours each quarter of a cell is lit or dark: white lit, black dark, and a grey
+// a pattern of both that repeats, the same wherever the grey is.
+TEST(QuarterBlockFrame, LightsTheQuartersByTheirPixelsBrightness) {
+    // Four cells of 2 x 2 pixels: white with one black pixel at the lower right, black with
+    // a white one at the upper right, white over black, black left of white.
+    Picture picture = picture_of(8, 2,
+                                 {white, white, black, white, white, white, black, white, //
+                                  white, black, black, black, black, black, black, white});
+    Frame frame = quarter_block_frame(picture, 4, 1, dither);
+    EXPECT_EQ(row_text(frame, 0, 4), "▛▝▀▐");
+    EXPECT_EQ(frame.at(0, 0).style.foreground, (Rgb{0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(frame.at(0, 0).style.background, black);
+
+    Frame shaded =
+        quarter_block_frame(picture_of(32, 32, std::vector<Rgb>(32 * 32, grey)), 16, 16, dither);
+    bool both = false;
+    for (int row = 0; row < 12; ++row) {
+        for (int column = 0; column < 12; ++column) {
+            std::string_view glyph = shaded.at(row, column).glyph;
+            both = both || (glyph != " " && glyph != "█");
+            EXPECT_EQ(glyph, shaded.at(row + 4, column + 4).glyph) << row << ", " << column;
+        }
+    }
+    EXPECT_TRUE(both) << row_text(shaded, 0, 16);
 }
 
 struct OverCase {

@@ -23,12 +23,41 @@ std::optional<PixelPainter> pixel_painter(const TerminalLook& look) {
     }
     return PixelPainter(look.graphics, look.sixel_limit);
 }
+
+// Pictures of the APC protocol stay on the terminal's screen until taken away, even after
+// the alternate screen is left.
+void take_apc_pictures_away_at_the_end(TerminalSession& session, const TerminalLook& look) {
+    if (look.graphics == GraphicsProtocol::kitty) {
+        session.give_back_also(apc_delete_all());
+    }
+}
 } // namespace
 
 TerminalDisplay::TerminalDisplay(const CoreTable& core, TerminalSession& session, ColourDepth depth,
                                  const Screen& screen, const TerminalLook& look)
     : core_(core), session_(session), depth_(depth), look_(look),
-      painter_(depth, look.titles, pixel_painter(look)), screen_(screen) {}
+      painter_(depth, look.titles, pixel_painter(look)), screen_(screen) {
+    take_apc_pictures_away_at_the_end(session, look);
+}
+
+// Half blocks turned into pixels are drawn afresh by the next paint, a picture of pixels
+// fitted to cells of another size too; a text screen looks the same as before.
+void TerminalDisplay::show_as(const TerminalLook& look) {
+    if (look == look_) {
+        return;
+    }
+    if (look_.graphics != GraphicsProtocol::kitty) {
+        take_apc_pictures_away_at_the_end(session_, look);
+    }
+    look_ = look;
+    session_.write(painter_.use_pixels(pixel_painter(look)));
+    picture_.reset();
+}
+
+// Pixels would bring colours back to a terminal told to show none.
+bool TerminalDisplay::as_pixels() const {
+    return look_.graphics != GraphicsProtocol::cells && depth_ != ColourDepth::none;
+}
 
 // The longest words first; a narrow terminal gets the shorter ones.
 std::vector<std::string> TerminalDisplay::status() const {
@@ -39,8 +68,8 @@ std::vector<std::string> TerminalDisplay::status() const {
     if (!screen_.is_graphics_mode()) {
         shown = std::to_string(screen_.width()) + "×25 text";
     } else if (depth_ == ColourDepth::none) {
-        shown = graphics_words(screen_.mode()) + " as characters";
-    } else if (look_.graphics == GraphicsProtocol::cells) {
+        shown = graphics_words(screen_.mode()) + " in quarter blocks";
+    } else if (!as_pixels()) {
         shown = graphics_words(screen_.mode()) + " in half blocks";
     } else {
         shown = graphics_words(screen_.mode()) + " as pixels";
@@ -80,21 +109,23 @@ void TerminalDisplay::update_picture() {
     if (picture_ && source == picture_source_) {
         return;
     }
-    bool as_pixels = look_.graphics != GraphicsProtocol::cells;
-    picture_ = core_.render_display(screen_, BlinkPhase{true, as_pixels && typing});
+    picture_ = core_.render_display(screen_, BlinkPhase{true, as_pixels() && typing});
     half_blocks_.reset();
-    if (!as_pixels) {
-        half_blocks_ = terminal_picture::graphics_frame(screen_, *picture_);
+    if (!as_pixels()) {
+        half_blocks_ = terminal_picture::graphics_frame(
+            screen_, *picture_, depth_ == ColourDepth::none ? core_.dither : nullptr);
     }
     picture_source_ = source;
 }
 
 Frame TerminalDisplay::frame() {
-    bool picture = screen_.is_graphics_mode() && depth_ != ColourDepth::none;
+    bool picture = screen_.is_graphics_mode();
     if (picture) {
         update_picture();
     }
-    Frame frame = !picture ? cell_frame() : half_blocks_ ? *half_blocks_ : Frame(80, Screen::rows);
+    Frame frame = !picture       ? cell_frame()
+                  : half_blocks_ ? *half_blocks_
+                                 : Frame(80, terminal_picture::picture_rows(screen_));
     if (picture && !half_blocks_) {
         frame.picture = &*picture_;
     }

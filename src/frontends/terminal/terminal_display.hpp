@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frontends/terminal/terminal_look.hpp"
 #include "frontends/terminal/terminal_painter.hpp"
 #include "frontends/terminal/terminal_session.hpp"
 #include "machine/screen.hpp"
@@ -11,14 +12,6 @@
 #include <vector>
 
 namespace tovek {
-
-// What the terminal can show beyond coloured text, as its description and its answers said.
-struct TerminalLook {
-    bool titles = false;
-    GraphicsProtocol graphics = GraphicsProtocol::cells;
-    PixelSize cell;        // as reported, for when the window's size gives no pixels
-    PixelSize sixel_limit; // the largest sixel image, where the terminal said
-};
 
 // Shows the emulated screen in the terminal: the text cells with their colours, graphics as
 // real pixels or as half blocks with the characters over them, and a status line under them.
@@ -37,6 +30,8 @@ class TerminalDisplay {
     void set_note(std::vector<std::string> note) { note_ = std::move(note); }
     // A repaint when the last one is a while ago (or the terminal was resized or resumed).
     void refresh_now_and_then();
+    // The terminal has said more about what it can show; the next paint shows it so.
+    void show_as(const TerminalLook& look);
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -54,6 +49,7 @@ class TerminalDisplay {
         bool operator==(const PictureSource&) const = default;
     };
 
+    bool as_pixels() const;
     Frame frame();
     Frame cell_frame() const;
     void update_picture();

@@ -13,10 +13,6 @@
 namespace tovek {
 
 namespace {
-// Long enough for a terminal at the far end of a slow connection; only a terminal that
-// answers nothing at all makes the student wait this long.
-constexpr std::chrono::milliseconds answer_patience{500};
-
 std::string_view environment_text(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
@@ -38,34 +34,19 @@ void ask_to_grow(const TerminalSession& session) {
     }
 }
 
-// Real pixels where the terminal says it has them (and how large its cells are, without which
-// a picture cannot be fitted to them), half blocks elsewhere. The keys typed while it answered
-// go to the lesson.
-TerminalLook look_of(const TerminalSession& session, const TerminalFacts& facts,
-                     TerminalGraphics asked, TerminalKeys& keys) {
-    TerminalLook look;
-    look.titles = facts.titles;
+// Where the terminal is to say what it can show, it is asked at once and drawn at once: its
+// answers (if it ever gives any) come in among the student's keys, and the screen is drawn
+// again with what they say. A multiplexer takes the APC query it does not know for a title:
+// the one pushed when the terminal was taken is put back, and pushed again for the way out.
+void ask_what_it_can_show(const TerminalSession& session, const TerminalFacts& facts,
+                          TerminalGraphics asked) {
     if (asked == TerminalGraphics::cells) {
-        return look;
+        return;
     }
-    TerminalAnswers answers = ask_terminal(session, STDIN_FILENO, answer_patience);
-    keys.feed(answers.typed);
+    session.write(terminal_queries);
     if (facts.titles) {
-        // A multiplexer takes an APC string it does not know for a title: the one pushed
-        // when the terminal was taken is put back, and pushed again for the way out.
         session.write("\x1b[23;0t\x1b[22;0t");
     }
-    look.cell = answers.cell.value_or(PixelSize{});
-    look.sixel_limit = answers.sixel_limit.value_or(PixelSize{});
-    bool cells_measured = look.cell.known() || session.size().cell.known();
-    if (asked == TerminalGraphics::sixel || (cells_measured && answers.sixel)) {
-        look.graphics = GraphicsProtocol::sixel;
-    }
-    if (asked == TerminalGraphics::kitty ||
-        (asked != TerminalGraphics::sixel && cells_measured && answers.apc_pictures)) {
-        look.graphics = GraphicsProtocol::kitty; // no last row to keep off
-    }
-    return look;
 }
 
 std::string cannot_show(const TerminalFacts& facts) {
@@ -90,11 +71,9 @@ RunResult run_terminal(const CoreTable& core, DosFileStore& files, const FrontEn
     {
         TerminalSession session(STDIN_FILENO, STDOUT_FILENO, facts);
         ask_to_grow(session);
-        TerminalLook look = look_of(session, facts, options.terminal_graphics, keys);
-        if (look.graphics == GraphicsProtocol::kitty) {
-            session.give_back_also(apc_delete_all());
-        }
-        TerminalHost host(core, session, depth, look, keys, stop_requested);
+        ask_what_it_can_show(session, facts, options.terminal_graphics);
+        TerminalHost host(core, session, depth, facts.titles, options.terminal_graphics, keys,
+                          stop_requested);
         result = core.run_session(host, files, options.session);
         last_screen = host.last_screen();
     } // the terminal is given back here, on every way out

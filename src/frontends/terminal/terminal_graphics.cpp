@@ -122,6 +122,22 @@ std::string move_to(CellPosition position) {
            "H";
 }
 
+int cells_for(int pixels, int cell_pixels) {
+    return (pixels + cell_pixels - 1) / cell_pixels;
+}
+
+// Cells erased under pixels let the terminal drop what it keeps of a picture there: the cell
+// rows [first_row, end_row) of a picture `width` pixels wide at `at`.
+std::string erase_cells(CellPosition at, int width, int first_row, int end_row, PixelSize cell) {
+    int cells_wide = cells_for(width, cell.width);
+    std::string out;
+    for (int row = first_row; row < end_row; ++row) {
+        out +=
+            move_to({at.row + row, at.column}) + "\x1b[0m\x1b[" + std::to_string(cells_wide) + "X";
+    }
+    return out;
+}
+
 // The first and last pixel rows in which two pictures of one size differ.
 std::optional<std::pair<int, int>> changed_rows(const Picture& before, const Picture& after) {
     std::size_t row_bytes = static_cast<std::size_t>(after.width) * 3;
@@ -212,18 +228,19 @@ std::string apc_delete_all() {
     return "\x1b_Ga=d,d=A,q=2\x1b\\";
 }
 
-std::string PixelPainter::paint(const Picture& display, CellPosition origin, int columns,
-                                int full_rows, int rows, PixelSize cell, bool everything) {
-    double full_width = static_cast<double>(columns) * cell.width;
-    double full_height = static_cast<double>(full_rows) * cell.height;
-    double scale = std::min(1.0, rows * cell.height / full_height);
+std::string PixelPainter::paint(const Picture& display, CellPosition origin, int columns, int rows,
+                                PixelSize cell, bool everything) {
+    double box_width = static_cast<double>(columns) * cell.width;
+    double box_height = static_cast<double>(rows) * cell.height;
+    double scale = std::min(box_width / display.width, box_height / display.height);
     if (largest_.known()) {
-        scale = std::min({scale, largest_.width / full_width, largest_.height / full_height});
+        scale = std::min({scale, static_cast<double>(largest_.width) / display.width,
+                          static_cast<double>(largest_.height) / display.height});
     }
-    int width = std::max(1, static_cast<int>(full_width * scale));
-    int height = std::max(1, static_cast<int>(full_height * scale));
-    CellPosition at{origin.row,
-                    origin.column + static_cast<int>((full_width - width) / 2) / cell.width};
+    int width = std::max(1, static_cast<int>(display.width * scale));
+    int height = std::max(1, static_cast<int>(display.height * scale));
+    CellPosition at{origin.row + static_cast<int>((box_height - height) / 2) / cell.height,
+                    origin.column + static_cast<int>((box_width - width) / 2) / cell.width};
     bool same_place = shown_ && shown_->at == at && shown_->cell == cell &&
                       shown_->picture.width == width && shown_->picture.height == height;
     if (same_place && !everything && shown_->display == display.rgb) {
@@ -246,13 +263,11 @@ std::string PixelPainter::paint(const Picture& display, CellPosition origin, int
             }
             top = changed->first / cell.height * cell.height;
             bottom = std::min(height, (changed->second / cell.height + 1) * cell.height);
-            // Cells erased under the band let the terminal drop what it keeps of the old
-            // picture there.
-            int cells_wide = (width + cell.width - 1) / cell.width;
-            for (int row = top / cell.height; row * cell.height < bottom; ++row) {
-                out += move_to({at.row + row, at.column}) + "\x1b[0m\x1b[" +
-                       std::to_string(cells_wide) + "X";
-            }
+            out += erase_cells(at, width, top / cell.height, cells_for(bottom, cell.height), cell);
+        } else if (shown_ && !everything) {
+            const Shown& old = *shown_;
+            out += erase_cells(old.at, old.picture.width, 0,
+                               cells_for(old.picture.height, old.cell.height), old.cell);
         }
         out += move_to({at.row + top / cell.height, at.column}) + sixel_image(picture, top, bottom);
     }

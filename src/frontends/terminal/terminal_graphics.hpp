@@ -26,10 +26,12 @@ std::string apc_delete(int id);
 // The APC string that takes every image on the screen away.
 std::string apc_delete_all();
 
-// Shows the display as pixels over the cells of the grid: scaled to the terminal's cells, as
-// large as the rows given allow, never larger than the terminal can take, centred; redrawn
-// only where the picture changed (a band of whole cell rows for sixel, the whole picture for
-// the APC protocol, which replaces it).
+// Shows the display as pixels over the cells of the grid: scaled to the terminal's cells in
+// the display's own shape, as large as the grid's columns and the rows given allow, never
+// larger than the terminal can take, centred in whole cells (the rest of the grid stays
+// blank); redrawn only where the picture changed (a band of whole cell rows for sixel, the
+// whole picture for the APC protocol, which replaces it). A picture of another size or place
+// (another mode) first erases all of the old one.
 class PixelPainter {
   public:
     PixelPainter(GraphicsProtocol protocol, PixelSize largest)
@@ -38,11 +40,11 @@ class PixelPainter {
     // A sixel image that reaches the terminal's last row makes it scroll in many terminals.
     bool keeps_off_last_row() const { return protocol_ == GraphicsProtocol::sixel; }
 
-    // The bytes that bring the terminal's picture up to date. The grid is `columns` x
-    // `full_rows` cells at `origin`, of which `rows` can be used; `everything`: the screen
-    // was cleared, nothing of an earlier picture is left.
-    std::string paint(const Picture& display, CellPosition origin, int columns, int full_rows,
-                      int rows, PixelSize cell, bool everything);
+    // The bytes that bring the terminal's picture up to date. The picture may use `columns`
+    // x `rows` cells at `origin`; `everything`: the screen was cleared, nothing of an earlier
+    // picture is left.
+    std::string paint(const Picture& display, CellPosition origin, int columns, int rows,
+                      PixelSize cell, bool everything);
     // The bytes that take the picture away, when the grid is drawn as cells again.
     std::string remove();
     bool shows_picture() const { return shown_.has_value(); }

@@ -6,8 +6,11 @@ namespace tovek {
 void TerminalHost::run_begins(const Screen& screen) {
     glyphs();
     screen_ = &screen;
-    display_.emplace(core_, session_, depth_, screen, look_);
+    display_.emplace(core_, session_, depth_, screen, look_of(titles_, asked_, {}, false));
     keys_.set_before_wait([this] { return display_->refresh(); });
+    keys_.set_on_answers([this](const TerminalAnswers& answers) {
+        display_->show_as(look_of(titles_, asked_, answers, session_.size().cell.known()));
+    });
 }
 
 void TerminalHost::display_changed() {
@@ -31,6 +34,7 @@ void TerminalHost::run_over(RunResult& result) {
         }
     }
     keys_.set_before_wait(nullptr);
+    keys_.set_on_answers(nullptr);
     if (screen_) {
         last_screen_ = core_.screen_dump(*screen_);
     }

@@ -15,11 +15,13 @@ namespace tovek {
 // read from it. At the end the last screen stays until the student has read it.
 class TerminalHost : public Host {
   public:
-    TerminalHost(const CoreTable& core, TerminalSession& session, ColourDepth depth,
-                 const TerminalLook& look, TerminalKeys& keys,
+    // `asked`: how the command line wants graphics shown; where the terminal is to tell,
+    // its answers come in among the keys.
+    TerminalHost(const CoreTable& core, TerminalSession& session, ColourDepth depth, bool titles,
+                 TerminalGraphics asked, TerminalKeys& keys,
                  const volatile std::sig_atomic_t* stop_requested)
-        : core_(core), session_(session), depth_(depth), look_(look), keys_(keys),
-          stop_requested_(stop_requested) {}
+        : core_(core), session_(session), depth_(depth), titles_(titles), asked_(asked),
+          keys_(keys), stop_requested_(stop_requested) {}
 
     void run_begins(const Screen& screen) override;
     std::optional<Key> wait_key(std::optional<std::chrono::milliseconds> timeout) override {
@@ -37,7 +39,8 @@ class TerminalHost : public Host {
     const CoreTable& core_;
     TerminalSession& session_;
     ColourDepth depth_;
-    TerminalLook look_;
+    bool titles_;
+    TerminalGraphics asked_;
     TerminalKeys& keys_;
     const volatile std::sig_atomic_t* stop_requested_;
     ConsoleGlyphs glyphs_;

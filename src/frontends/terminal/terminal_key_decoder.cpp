@@ -292,6 +292,10 @@ std::optional<Key> KeyDecoder::next_key() {
             }
             continue;
         }
+        if (decoded.match == Match::ignored && decoded.length > 1 &&
+            note_answer(std::string_view(pending_).substr(0, decoded.length), answers_)) {
+            answers_came_ = true;
+        }
         pending_.erase(0, decoded.length);
         if (decoded.match == Match::key) {
             return decoded.key;

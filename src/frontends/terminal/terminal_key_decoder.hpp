@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frontends/terminal/terminal_probe.hpp"
 #include "machine/key.hpp"
 
 #include <optional>
@@ -18,8 +19,8 @@ struct KeySequence {
 
 // Turns the bytes a terminal sends into PC keys: characters as themselves, Enter, Backspace,
 // Esc, and the cursor and function keys as character 0 and their scan codes. Sequences the
-// PC has no key for, and the terminal's late answers to questions, are swallowed whole, so
-// none of their bytes is typed.
+// PC has no key for, and the terminal's answers to questions, are swallowed whole, so none of
+// their bytes is typed; what the answers say is kept.
 class KeyDecoder {
   public:
     // `described` holds the sequences the terminal's description names; they are tried
@@ -35,6 +36,10 @@ class KeyDecoder {
     // The terminal said no more in time: a held Esc is the Esc key, a broken character is
     // dropped.
     void stop_waiting() { waited_out_ = true; }
+    // What the terminal has answered so far to the queries.
+    const TerminalAnswers& answers() const { return answers_; }
+    // Whether answers were swallowed since the last time it was asked.
+    bool answers_came() { return std::exchange(answers_came_, false); }
 
   private:
     enum class Match { key, ignored, partial };
@@ -57,6 +62,8 @@ class KeyDecoder {
     std::vector<KeySequence> described_;
     std::string pending_;
     bool waited_out_ = false;
+    TerminalAnswers answers_;
+    bool answers_came_ = false;
 };
 
 } // namespace tovek

@@ -39,8 +39,16 @@ std::optional<Key> TerminalKeys::take_key(std::optional<std::chrono::millisecond
         // Keys typed while the student cannot see the screen wait for it in the decoder.
         bool screen_seen = !before_wait_ || before_wait_();
         if (screen_seen) {
-            if (std::optional<Key> key = decoder_.next_key()) {
+            std::optional<Key> key = decoder_.next_key();
+            bool answered = decoder_.answers_came() && on_answers_;
+            if (answered) {
+                on_answers_(decoder_.answers());
+            }
+            if (key) {
                 return key;
+            }
+            if (answered) {
+                continue; // drawn again before the wait
             }
         }
         bool held = screen_seen && decoder_.holds_partial();

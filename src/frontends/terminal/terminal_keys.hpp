@@ -28,8 +28,11 @@ class TerminalKeys {
         before_wait_ = std::move(before_wait);
     }
 
-    // Bytes the terminal sent before the keys were read here (among its answers at start-up).
-    void feed(std::string_view bytes) { decoder_.feed(bytes); }
+    // Runs when the terminal's answers to the queries have come in among the keys: the
+    // screen is drawn again at once with what they say.
+    void set_on_answers(std::function<void(const TerminalAnswers&)> on_answers) {
+        on_answers_ = std::move(on_answers);
+    }
 
     // A key, or nothing when `timeout` passed without one (without one, no end).
     std::optional<Key> take_key(std::optional<std::chrono::milliseconds> timeout);
@@ -41,6 +44,7 @@ class TerminalKeys {
     KeyDecoder decoder_;
     const volatile std::sig_atomic_t* interrupted_;
     std::function<bool()> before_wait_;
+    std::function<void(const TerminalAnswers&)> on_answers_;
 };
 
 } // namespace tovek

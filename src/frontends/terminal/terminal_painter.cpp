@@ -79,6 +79,13 @@ void TerminalPainter::forget() {
     shown_title_.clear();
 }
 
+std::string TerminalPainter::use_pixels(std::optional<PixelPainter> pixels) {
+    std::string out = pixels_ ? pixels_->remove() : "";
+    pixels_ = std::move(pixels);
+    picture_drawn_ = false; // the next picture of pixels is drawn on a cleared screen
+    return out;
+}
+
 void TerminalPainter::move_to(std::string& out, CellPosition position) {
     if (terminal_cursor_ != position) {
         out += "\x1b[" + std::to_string(position.row + 1) + ";" +
@@ -226,8 +233,8 @@ void TerminalPainter::draw_picture(std::string& out, const Frame& frame, const L
         rows -= 1;
     }
     PixelSize cell = size_.cell.known() ? size_.cell : usual_cell;
-    std::string bytes = pixels_->paint(*frame.picture, at.origin, frame.width, frame.height, rows,
-                                       cell, everything);
+    std::string bytes =
+        pixels_->paint(*frame.picture, at.origin, frame.width, rows, cell, everything);
     if (!bytes.empty()) {
         out += bytes;
         terminal_cursor_.reset();

@@ -13,13 +13,14 @@
 namespace tovek {
 
 // Turns frames into the bytes that bring the terminal from what it shows to the new frame:
-// only cells that changed are written. The grid is centred. A terminal one row short shows
-// all but one of the rows, following the focus row, and says in its title which; a terminal
-// smaller still gets a notice instead until it is large enough.
+// only cells that changed are written. The grid is centred. A terminal with fewer rows than
+// the grid (a multiplexer's status line, a title bar, a console of 22 rows) shows the rows
+// that fit, following the focus row, and says in its title which; a terminal smaller still
+// gets a notice instead until it is large enough.
 class TerminalPainter {
   public:
     // Fewer rows than this (or fewer columns than the grid) and the notice is shown.
-    static constexpr int fewest_rows = 24;
+    static constexpr int fewest_rows = 20;
 
     // `titles`: the terminal takes a window title. `pixels`: how pictures are drawn, when
     // the terminal shows real pixels.
@@ -30,6 +31,8 @@ class TerminalPainter {
     std::string paint(const Frame& frame, TerminalSize size);
     // The terminal's content is unknown (after a resume): the next paint draws everything.
     void forget();
+    // Pictures are drawn another way from now on; the bytes take the old picture away.
+    std::string use_pixels(std::optional<PixelPainter> pixels);
     // The terminal is too small and shows the notice instead of the frame.
     bool shows_notice() const { return notice_shown_; }
 

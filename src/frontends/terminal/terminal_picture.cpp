@@ -3,6 +3,7 @@
 #include "machine/code_page.hpp"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,13 @@ namespace tovek::terminal_picture {
 
 namespace {
 constexpr std::string_view upper_half_block = "▀";
+// The blocks of every choice of lit quarters: 1 upper left, 2 upper right, 4 lower left,
+// 8 lower right.
+constexpr std::array<std::string_view, 16> quarter_blocks = {
+    " ", "▘", "▝", "▀", "▖", "▌", "▞", "▛", "▗", "▚", "▐", "▜", "▄", "▙", "▟", "█",
+};
+constexpr Rgb dark{0, 0, 0};
+constexpr Rgb lit{0xFF, 0xFF, 0xFF};
 constexpr int text_row_pixels = 16; // a text row of the rendered display, in every mode
 constexpr int frame_columns = 80;
 
@@ -194,8 +202,32 @@ Frame half_block_frame(const Picture& picture, int columns, int rows) {
     return frame;
 }
 
-Frame graphics_frame(const Screen& screen, const Picture& picture) {
-    Frame frame = half_block_frame(picture, frame_columns, picture_rows(screen));
+Frame quarter_block_frame(const Picture& picture, int columns, int rows, DitherFunction dither) {
+    Picture quarters = scaled_by_majority(picture, columns * 2, rows * 2);
+    const std::array<Rgb, 2> shades = {dark, lit};
+    std::vector<uint8_t> lit_quarters = dither(quarters, shades, Dither::ordered, {});
+    auto lit_at = [&](int x, int y) {
+        return lit_quarters[static_cast<std::size_t>(y) * quarters.width + x];
+    };
+    Frame frame(columns, rows);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            int x = column * 2;
+            int y = row * 2;
+            int quarters_lit = lit_at(x, y) | lit_at(x + 1, y) << 1 | lit_at(x, y + 1) << 2 |
+                               lit_at(x + 1, y + 1) << 3;
+            put(frame, row, column, quarter_blocks[static_cast<std::size_t>(quarters_lit)], lit,
+                dark);
+        }
+    }
+    return frame;
+}
+
+Frame graphics_frame(const Screen& screen, const Picture& picture, DitherFunction without_colours) {
+    int rows = picture_rows(screen);
+    Frame frame = without_colours
+                      ? quarter_block_frame(picture, frame_columns, rows, without_colours)
+                      : half_block_frame(picture, frame_columns, rows);
     int span = frame_columns / screen.width();
     bool typing = screen.reading_typed_line();
     for (int row = 0; row < Screen::rows; ++row) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frontends/terminal/terminal_frame.hpp"
+#include "machine/dithering.hpp"
 #include "machine/render.hpp"
 #include "machine/screen.hpp"
 
@@ -23,12 +24,20 @@ Picture scaled_by_majority(const Picture& picture, int width, int height);
 // `picture` as `columns` x `rows` half-block cells, each half its majority colour.
 Frame half_block_frame(const Picture& picture, int columns, int rows);
 
-// The graphics screen as half blocks, with the characters of the screen's grid drawn over
-// them where the picture still shows them, in their own ink and paper. In 40 columns a
+// `picture` without colours, for a terminal that shows none: `columns` x `rows` cells of
+// quarter blocks, each quarter lit or dark as an ordered dither of its pixels' brightness
+// makes it (`dither`: the interpreter's), so that shades stay shades and a change stays where
+// it was made.
+Frame quarter_block_frame(const Picture& picture, int columns, int rows, DitherFunction dither);
+
+// The graphics screen as half blocks (or, given `without_colours` to dither with, quarter
+// blocks), with the characters of the screen's grid drawn over them where the picture still
+// shows them, in their own ink and paper. In 40 columns a
 // character spans two cells, so a run of words is written in the first half of its span, the
 // rest of the span filled with the paper: the words stay words. The typed-line cursor is
 // placed where that puts it.
-Frame graphics_frame(const Screen& screen, const Picture& picture);
+Frame graphics_frame(const Screen& screen, const Picture& picture,
+                     DitherFunction without_colours = nullptr);
 
 } // namespace terminal_picture
 } // namespace tovek
