@@ -15,6 +15,7 @@ constexpr int cell_height = 16;
 constexpr std::array<uint8_t, 3> light_grey{0xAA, 0xAA, 0xAA};
 constexpr std::array<uint8_t, 3> black{0, 0, 0};
 
+// The words in the PC's characters, read as text typed into the window is.
 std::string pc_characters_of(std::string_view utf8) {
     std::string bytes;
     for (Key key : typed_keys(utf8)) {
