@@ -9,7 +9,7 @@
 # libsodium, libzip, and libqrencode for the class link's QR code); test: build's, and
 # GoogleTest, clang-format 14 for the layout of the C++ files, tmux for the terminal tests, a
 # real X terminal (its fonts too), a sixel decoder and Python for the terminal's pictures, an X
-# server with its tools (Xvfb, xdotool, ImageMagick, xwininfo, Xlib) for the window tests, the
+# server with its tools (Xvfb, xdotool, ImageMagick, xwininfo, Xlib, openbox) for the window, the
 # desktop tools that check the desktop entry, lintian, groff and man for the package and its
 # pages, Vim and Node.js for the editors' colouring, Chromium (and a font for the page's words)
 # for the page's tests, systemd (its systemd-analyze) for the classroom server's unit,
@@ -25,7 +25,7 @@ build=(g++ cmake make pkg-config libcli11-dev zlib1g-dev libpng-dev libstb-dev l
 case "${1:-}" in
 build) packages=("${build[@]}") ;;
 test) packages=("${build[@]}" libgtest-dev clang-format-14 tmux xterm xfonts-base libsixel-bin
-    python3 xvfb xauth xdotool imagemagick x11-utils libx11-dev desktop-file-utils
+    python3 xvfb xauth xdotool imagemagick x11-utils libx11-dev openbox desktop-file-utils
     libglib2.0-bin shared-mime-info lintian groff-base man-db vim nodejs chromium
     fonts-dejavu-core systemd postgresql nginx) ;;
 # The unversioned names follow the release's default clang, so the runtime matches the compiler.

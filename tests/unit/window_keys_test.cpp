@@ -1,7 +1,6 @@
 #include "frontends/window/window_display.hpp"
 #include "frontends/window/window_host.hpp"
 #include "frontends/window/window_keys.hpp"
-#include "frontends/window/window_layout.hpp"
 #include "frontends/window/window_timing.hpp"
 #include "support/terminal_keys.hpp"
 
@@ -18,16 +17,7 @@
 
 namespace tovek {
 
-// How gtest says what these are when a case fails.
-void PrintTo(const Placement& place, std::ostream* out) {
-    *out << "scale " << place.scale << " at " << place.x << "," << place.y << " size "
-         << place.width << "x" << place.height;
-}
-
-void PrintTo(const PixelSize& size, std::ostream* out) {
-    *out << size.width << "x" << size.height;
-}
-
+// How gtest says what this is when a case fails.
 void PrintTo(const KeyPress& press, std::ostream* out) {
     *out << "does " << static_cast<int>(press.does) << ", key " << int{press.key.character} << "/"
          << int{press.key.scan_code} << (press.drops_its_text ? ", drops its text" : "");
@@ -193,76 +183,6 @@ TEST(WindowKeys, TypedCharactersBeyondAsciiAreTheTerminalsToo) {
         }
         EXPECT_EQ(keys, terminal_keys(text)) << text;
     }
-}
-
-struct PlacementCase {
-    PixelSize drawable;
-    PixelSize picture;
-    Placement placement;
-};
-
-// The picture at the largest whole scale that fits, centred, black around it; never shrunk.
-TEST(WindowLayout, PlacesThePictureAtAWholeScale) {
-    const std::vector<PlacementCase> cases = {
-        {{1280, 800}, {640, 400}, {2, 0, 0, 1280, 800}},
-        {{1280, 960}, {640, 480}, {2, 0, 0, 1280, 960}},
-        // A window of the text's size showing the 480 rows: scale 1, letterboxed.
-        {{1280, 800}, {640, 480}, {1, 320, 160, 640, 480}},
-        // HiDPI: the drawable has twice the window's pixels.
-        {{2560, 1600}, {640, 400}, {4, 0, 0, 2560, 1600}},
-        // Full screen on wide desktops.
-        {{1920, 1080}, {640, 400}, {2, 320, 140, 1280, 800}},
-        {{3840, 2160}, {640, 480}, {4, 640, 120, 2560, 1920}},
-        {{1600, 1200}, {640, 400}, {2, 160, 200, 1280, 800}},
-        // An odd margin: the extra pixel right and below.
-        {{1281, 801}, {640, 400}, {2, 0, 0, 1280, 800}},
-        {{1283, 803}, {640, 400}, {2, 1, 1, 1280, 800}},
-        // Just short of the next scale.
-        {{1919, 1200}, {640, 400}, {2, 319, 200, 1280, 800}},
-        // Smaller than the picture: its middle at scale 1, cut at the edges.
-        {{320, 200}, {640, 400}, {1, -160, -100, 640, 400}},
-        {{639, 480}, {640, 400}, {1, 0, 40, 640, 400}},
-    };
-    for (const PlacementCase& test : cases) {
-        EXPECT_EQ(place_picture(test.drawable, test.picture), test.placement)
-            << test.drawable.width << "x" << test.drawable.height << " showing "
-            << test.picture.width << "x" << test.picture.height;
-    }
-}
-
-struct WindowSizeCase {
-    PixelSize picture;
-    int scale;
-    PixelSize room;
-    PixelSize size;
-};
-
-TEST(WindowLayout, SizesTheWindowForTheScaleThatFits) {
-    const std::vector<WindowSizeCase> cases = {
-        {{640, 400}, 2, {1600, 1200}, {1280, 800}},
-        {{640, 480}, 2, {1600, 1200}, {1280, 960}},
-        // A desktop too small for twice the 480 rows keeps them once.
-        {{640, 480}, 2, {1366, 740}, {640, 480}},
-        {{640, 400}, 2, {1366, 740}, {640, 400}},
-        {{640, 400}, 3, {3840, 2100}, {1920, 1200}},
-        {{640, 480}, 3, {3840, 1400}, {1280, 960}},
-        // Never below the picture's own size, however small the room.
-        {{640, 400}, 2, {600, 300}, {640, 400}},
-        {{640, 400}, 0, {1600, 1200}, {640, 400}},
-    };
-    for (const WindowSizeCase& test : cases) {
-        EXPECT_EQ(window_size(test.picture, test.scale, test.room), test.size)
-            << test.picture.width << "x" << test.picture.height << " at " << test.scale;
-    }
-}
-
-TEST(WindowLayout, TheScaleOfAWindowIsItsWholeFactor) {
-    EXPECT_EQ(whole_scale({1280, 800}, {640, 400}), 2);
-    EXPECT_EQ(whole_scale({1279, 800}, {640, 400}), 1);
-    EXPECT_EQ(whole_scale({1920, 1200}, {640, 400}), 3);
-    EXPECT_EQ(whole_scale({1920, 1200}, {640, 480}), 2);
-    EXPECT_EQ(whole_scale({100, 100}, {640, 400}), 1);
-    EXPECT_EQ(whole_scale({1280, 800}, {0, 0}), 1);
 }
 
 struct BlinkCase {

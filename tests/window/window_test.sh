@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs tovek in its window on an X server of the test's own (Xvfb), types into the window with
-# xdotool and looks at it with ImageMagick, as a student's desktop would show it.
+# xdotool and looks at it with ImageMagick, as a student's desktop would show it; a window
+# manager (openbox) is started where the window goes full screen.
 # usage: window_test.sh TOVEK CLOSE_REQUEST CASE
 #   CLOSE_REQUEST asks a window to close as a window manager's close button does.
 # png_compare is found beside TOVEK. Every tool the cases use must be there: a missing one
@@ -17,12 +18,14 @@ examples=$here/../../examples
 png_compare=$(dirname "$tovek")/png_compare
 work=$(mktemp -d)
 xvfb_pid=""
+wm_pid=""
 window=""
 
 cleanup() {
     if [ -s "$work/pid" ] && [ ! -s "$work/status" ]; then
         kill -KILL "$(cat "$work/pid")" 2> /dev/null
     fi
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2> /dev/null && wait "$wm_pid" 2> /dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
     rm -rf "$work"
 }
@@ -43,12 +46,30 @@ LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:
 ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS ASAN_OPTIONS
 
-for tool in Xvfb xdpyinfo xdotool import convert compare identify md5sum; do
+for tool in Xvfb xdpyinfo xprop xdotool openbox import convert compare identify md5sum; do
     command -v "$tool" > /dev/null 2>&1 || fail "$tool is not installed"
 done
 [ -x "$png_compare" ] || fail "no png_compare beside $tovek"
 
 start_x() { start_x_server "$work" 1600x1200; }
+
+# A small laptop's screen, its desktop's work area 28 pixels short of it for a panel.
+start_small_laptop_x() {
+    start_x_server "$work" 1366x768
+    xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0,0,1366,740" ||
+        fail "cannot set the work area"
+}
+
+# A window manager, which full screen needs; it takes over a window shown before it.
+start_window_manager() {
+    XDG_CONFIG_HOME=$work XDG_CACHE_HOME=$work openbox --sm-disable > "$work/wm.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" && return 0
+        sleep 0.1
+    done
+    fail "the window manager did not start: $(cat "$work/wm.log")"
+}
 
 # tovek in its window, in the work folder, noting its pid and then its exit status.
 run_tovek() {
@@ -126,11 +147,18 @@ capture() {
     import -window "$window" "$work/$1.png" 2> /dev/null || fail "cannot capture the window"
 }
 size_of() { identify -format '%wx%h' "$work/$1.png"; }
+window_size() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    echo "${WIDTH}x$HEIGHT"
+}
 same_pictures() { "$png_compare" "$work/$1.png" "$work/$2.png" > /dev/null; }
 # The number of pixels in which two pictures of one size differ.
 pixels_apart() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1; }
 # A part of a capture, as WIDTHxHEIGHT+X+Y in the window's pixels, by its colours' checksum.
 part_of() { convert "$work/$1.png" -crop "$2" +repage rgb:- | md5sum | cut -d' ' -f1; }
+
+crop() { convert "$work/$1.png" -crop "$2" +repage "$work/$3.png"; } # CAPTURE GEOMETRY PART
+colours_of() { convert "$work/$1.png" -unique-colors txt:- | awk 'NR > 1 {print $3}' | sort -u; }
 
 # The screenshot the run wrote, enlarged as the window shows it: every pixel a square of 2.
 enlarged_screenshot() {
@@ -138,12 +166,51 @@ enlarged_screenshot() {
     convert "$work/shot.png" -sample 200% "$work/enlarged.png"
 }
 
-expect_capture_is_screenshot() {
+# The end's bar under the picture, at GEOMETRY in the capture: the words, dark, on light grey.
+expect_end_bar() { # CAPTURE GEOMETRY
+    crop "$1" "$2" bar
+    [ "$(colours_of bar | tr '\n' ' ')" = "#000000 #AAAAAA " ] ||
+        fail "the bar at $2 is not dark words on light grey: $(colours_of bar | tr '\n' ' ')"
+    [ "$(convert "$work/bar.png" -format '%[fx:mean > 0.4]' info:)" = 1 ] ||
+        fail "the bar at $2 is mostly dark"
+}
+
+# The last screen: the screenshot twice over, and under it the bar, one row of characters.
+expect_end_is_screenshot_and_bar() {
     enlarged_screenshot
-    [ "$(size_of "$1")" = "$(size_of enlarged)" ] ||
-        fail "the window shows $(size_of "$1"), the screenshot twice over is $(size_of enlarged)"
-    same_pictures enlarged "$1" ||
-        fail "the window differs from the screenshot in $(pixels_apart enlarged "$1") pixels"
+    local width=${2%x*} height=${2#*x}
+    [ "$(size_of "$1")" = "$2" ] || fail "the window is $(size_of "$1"), not $2"
+    crop "$1" "${width}x$((height - 32))+0+0" picture
+    [ "$(size_of picture)" = "$(size_of enlarged)" ] ||
+        fail "the window shows $(size_of picture), the screenshot twice over is $(size_of enlarged)"
+    same_pictures enlarged picture ||
+        fail "the window differs from the screenshot in $(pixels_apart enlarged picture) pixels"
+    expect_end_bar "$1" "${width}x32+0+$((height - 32))"
+}
+
+# The picture at GEOMETRY (WIDTHxHEIGHT+X+Y) in the capture is the screenshot at that size,
+# each pixel taken from its nearest, but for at most 1% of its pixels (the two may round a
+# pixel's edge apart; a picture of another size or place differs in far more), and it shows
+# no colour the screenshot has not (blurring would make new ones).
+expect_screenshot_at() { # CAPTURE GEOMETRY
+    [ -s "$work/shot.png" ] || fail "no screenshot"
+    local size=${2%%+*} apart blended
+    crop "$1" "$2" picture
+    convert "$work/shot.png" -sample "$size!" "$work/expected.png"
+    apart=$(pixels_apart expected picture)
+    [ "$((apart * 100))" -le "$((${size%x*} * ${size#*x}))" ] ||
+        fail "the window differs from the screenshot at $2 in $apart pixels"
+    blended=$(comm -23 <(colours_of picture) <(colours_of shot) | head -n 5 | tr '\n' ' ')
+    [ -z "$blended" ] || fail "the picture at $2 has colours of no PC's pixel: $blended"
+}
+
+# The window's size once it has turned to SIZE (within five seconds).
+wait_for_window_size() {
+    for _ in $(seq 50); do
+        [ "$(window_size)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "the window is $(window_size), not $1"
 }
 
 # A text screen image (the PC's BSAVE form: FD, segment B800, offset 0, length 4000, then a
@@ -259,10 +326,10 @@ text_colours_as_screenshot)
     [ -s "$work/status" ] && fail "the run ended before a key was pressed"
     keys space
     expect_status 0
-    expect_capture_is_screenshot still3
+    expect_end_is_screenshot_and_bar still3 1280x832
     grep -qF "╔══" "$work/dump.txt" || fail "the screen dump has no box"
     ;;
-# The 640 x 480 mode: the window grows to keep the scale of 2.
+# The 640 x 480 mode: the window grows to keep the scale of 2, and at the end by the bar.
 picture_640x480_as_screenshot)
     start_x
     cp "$lessons"/wide.tvk "$work"/
@@ -273,8 +340,50 @@ picture_640x480_as_screenshot)
     capture wide
     keys Return
     expect_status 0
-    [ "$(size_of wide)" = 1280x960 ] || fail "the window is $(size_of wide), not 1280x960"
-    expect_capture_is_screenshot wide
+    expect_end_is_screenshot_and_bar wide 1280x992
+    ;;
+# On a small laptop the window opens as large as the work area allows, the picture's shape
+# kept and each of its pixels a block of one colour; full screen fills the screen's height.
+small_laptop_open_and_full_screen)
+    start_small_laptop_x
+    mkdir "$work/examples"
+    cp "$examples"/tour* "$work/examples/"
+    run_tovek examples/tour.tvk
+    sign_on
+    wait_for_title "tovek — examples/tour.tvk"
+    sleep 0.5
+    [ "$(window_size)" = 1184x740 ] || fail "the window opened at $(window_size), not 1184x740"
+    capture open
+    start_window_manager
+    xdotool windowactivate --sync "$window" || fail "the window cannot be made active"
+    keys F11
+    wait_for_window_size 1366x768
+    sleep 0.5
+    capture full
+    keys ctrl+c
+    expect_interrupted
+    expect_screenshot_at open 1184x740+0+0
+    expect_screenshot_at full 1229x768+68+0
+    ;;
+# At the end in full screen, which hides the title, the bar under the picture says what the
+# title says; the picture is still the screenshot's.
+end_bar_in_full_screen)
+    start_small_laptop_x
+    cp "$lessons"/colours.tvk "$work"/
+    text_screen_image "$work/colours.scr"
+    run_tovek colours.tvk
+    sign_on
+    wait_for_title "The run has ended: press any key to leave"
+    start_window_manager
+    xdotool windowactivate --sync "$window" || fail "the window cannot be made active"
+    keys F11
+    wait_for_window_size 1366x768
+    sleep 0.5
+    capture end
+    keys space
+    expect_status 0
+    expect_screenshot_at end 1182x738+92+0
+    expect_end_bar end 1182x30+92+738
     ;;
 # The line editor's keys do their work, keys it has no use for type nothing (not even a
 # letter of their own), and F1 and an accented letter are keys the pager's bar takes.

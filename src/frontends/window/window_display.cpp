@@ -1,5 +1,7 @@
 #include "frontends/window/window_display.hpp"
 
+#include "frontends/window/window_end_bar.hpp"
+
 #include <algorithm>
 #include <span>
 #include <string_view>
@@ -7,9 +9,8 @@
 namespace tovek {
 
 namespace {
-// The text modes' picture; the window first opens to show it twice over.
+// The text modes' picture, which the window first opens for.
 constexpr PixelSize text_picture{640, 400};
-constexpr int first_scale = 2;
 
 // The window's own pixel format where the renderer takes it, or another 32-bit one, so that
 // drawing the picture enlarged needs no conversion on the way; the picture's format otherwise.
@@ -68,17 +69,19 @@ SDL_Renderer* choose_renderer(SDL_Window* window) {
     return renderer;
 }
 
+// The desktop less its panels (the work area its window manager tells); a desktop that does
+// not say has room for the text twice over.
 PixelSize usable_room(int display) {
     SDL_Rect room;
     if (SDL_GetDisplayUsableBounds(display, &room) != 0) {
-        return {text_picture.width * first_scale, text_picture.height * first_scale};
+        return {text_picture.width * 2, text_picture.height * 2};
     }
     return {room.w, room.h};
 }
 } // namespace
 
 std::unique_ptr<WindowDisplay> WindowDisplay::open(const CoreTable& core, std::string& problem) {
-    PixelSize size = window_size(text_picture, first_scale, usable_room(0));
+    PixelSize size = window_size(text_picture, std::nullopt, usable_room(0));
     SDL_Window* window = SDL_CreateWindow(
         "tovek", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -104,6 +107,9 @@ WindowDisplay::~WindowDisplay() {
             SDL_DestroyTexture(kept.texture);
         }
     }
+    if (bar_texture_) {
+        SDL_DestroyTexture(bar_texture_);
+    }
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
 }
@@ -123,13 +129,23 @@ void WindowDisplay::toggle_full_screen() {
     shown_.reset();
 }
 
-// When the display changes between the 400 and the 480 pixel rows, a window of the usual size
-// changes with it, keeping its scale while the desktop has room; a full screen or maximised
-// one stays as it is.
-void WindowDisplay::fit_window_to(PixelSize picture) {
-    std::optional<PixelSize> before = picture_size_;
-    picture_size_ = picture;
-    if (!before || *before == picture) {
+void WindowDisplay::show_end_bar(std::string_view utf8_words, const Glyphs& glyphs) {
+    Picture bar =
+        end_bar_picture(utf8_words, glyphs, shown_size_ ? shown_size_->width : text_picture.width);
+    if (!texture_of_size(bar_texture_, bar_size_, {bar.width, bar.height}) ||
+        !fill(bar_texture_, bar)) {
+        bar_size_ = {};
+    }
+    shown_.reset();
+}
+
+// When the display changes between the 400 and the 480 pixel rows, or the end's bar comes, a
+// window of the usual size changes with it, keeping its whole scale while the desktop has
+// room, the largest that fits otherwise; a full screen or maximised one stays as it is.
+void WindowDisplay::fit_window_to(PixelSize shown) {
+    std::optional<PixelSize> before = shown_size_;
+    shown_size_ = shown;
+    if (!before || *before == shown) {
         return;
     }
     if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) {
@@ -139,7 +155,7 @@ void WindowDisplay::fit_window_to(PixelSize picture) {
     SDL_GetWindowSize(window_, &now.width, &now.height);
     int display = SDL_GetWindowDisplayIndex(window_);
     PixelSize size =
-        window_size(picture, whole_scale(now, *before), usable_room(display < 0 ? 0 : display));
+        window_size(shown, whole_scale(now, *before), usable_room(display < 0 ? 0 : display));
     if (size != now) {
         SDL_SetWindowSize(window_, size.width, size.height);
     }
@@ -152,32 +168,42 @@ SDL_Texture* WindowDisplay::texture_for(const Screen& screen, BlinkPhase phase) 
         return kept.texture;
     }
     Picture picture = core_.render_display(screen, phase);
-    PixelSize size{picture.width, picture.height};
-    if (!kept.texture || kept.size != size) {
-        if (kept.texture) {
-            SDL_DestroyTexture(kept.texture);
-        }
-        kept.texture = SDL_CreateTexture(renderer_, texture_format_, SDL_TEXTUREACCESS_STREAMING,
-                                         size.width, size.height);
-        kept.size = size;
-        if (kept.texture) {
-            SDL_SetTextureScaleMode(kept.texture, SDL_ScaleModeNearest); // never blurred
-        }
-    }
     kept.look.reset();
+    if (texture_of_size(kept.texture, kept.size, {picture.width, picture.height}) &&
+        fill(kept.texture, picture)) {
+        kept.look = look;
+    }
+    return kept.texture;
+}
+
+SDL_Texture* WindowDisplay::texture_of_size(SDL_Texture*& texture, PixelSize& size,
+                                            PixelSize wanted) {
+    if (texture && size == wanted) {
+        return texture;
+    }
+    if (texture) {
+        SDL_DestroyTexture(texture);
+    }
+    texture = SDL_CreateTexture(renderer_, texture_format_, SDL_TEXTUREACCESS_STREAMING,
+                                wanted.width, wanted.height);
+    size = wanted;
+    if (texture) {
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest); // never blurred
+    }
+    return texture;
+}
+
+bool WindowDisplay::fill(SDL_Texture* texture, const Picture& picture) {
     void* pixels = nullptr;
     int pitch = 0;
-    if (kept.texture && SDL_LockTexture(kept.texture, nullptr, &pixels, &pitch) == 0) {
-        int converted = SDL_ConvertPixels(picture.width, picture.height, SDL_PIXELFORMAT_RGB24,
-                                          picture.rgb.data(), picture.width * 3, texture_format_,
-                                          pixels, pitch);
-        SDL_UnlockTexture(kept.texture);
-        if (converted == 0) {
-            kept.look = look;
-        }
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        return false;
     }
-    fit_window_to(size);
-    return kept.texture;
+    int converted =
+        SDL_ConvertPixels(picture.width, picture.height, SDL_PIXELFORMAT_RGB24, picture.rgb.data(),
+                          picture.width * 3, texture_format_, pixels, pitch);
+    SDL_UnlockTexture(texture);
+    return converted == 0;
 }
 
 bool WindowDisplay::shows(const Screen& screen, BlinkPhase phase) const {
@@ -187,13 +213,14 @@ bool WindowDisplay::shows(const Screen& screen, BlinkPhase phase) const {
 void WindowDisplay::paint(const Screen& screen, BlinkPhase phase) {
     SDL_Texture* texture = texture_for(screen, phase);
     const PixelSize picture = kept_[phase.characters_lit ? 1 : 0].size;
+    fit_window_to({picture.width, picture.height + bar_size_.height});
     PixelSize drawable;
     if (SDL_GetRendererOutputSize(renderer_, &drawable.width, &drawable.height) != 0) {
         SDL_GetWindowSize(window_, &drawable.width, &drawable.height);
     }
-    Placement place = place_picture(drawable, picture);
+    Placement place = place_picture(drawable, picture, bar_size_.height);
     bool framed = place.x > 0 || place.y > 0 || place.x + place.width < drawable.width ||
-                  place.y + place.height < drawable.height;
+                  place.y + place.height + place.bar_height < drawable.height;
     if (framed || !texture) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -201,6 +228,10 @@ void WindowDisplay::paint(const Screen& screen, BlinkPhase phase) {
     if (texture) {
         SDL_Rect destination{place.x, place.y, place.width, place.height};
         SDL_RenderCopy(renderer_, texture, nullptr, &destination);
+    }
+    if (bar_texture_ && place.bar_height > 0) {
+        SDL_Rect strip{place.x, place.y + place.height, place.width, place.bar_height};
+        SDL_RenderCopy(renderer_, bar_texture_, nullptr, &strip);
     }
     SDL_RenderPresent(renderer_);
     shown_ = Look{screen.generation(), phase};

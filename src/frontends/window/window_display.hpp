@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frontends/window/window_layout.hpp"
+#include "machine/glyphs.hpp"
 #include "machine/render.hpp"
 #include "machine/screen.hpp"
 #include "run/core_table.hpp"
@@ -12,12 +13,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tovek {
 
 // The desktop window and what it shows: the display's picture exactly as a screenshot has it,
-// enlarged by a whole factor and framed in black. A picture is made and sent to the graphics
-// side once for each look of the display; blinking only swaps the two halves' pictures.
+// enlarged as `place_picture` has it and framed in black, and at the end a bar under it. A picture
+// is made and sent to the graphics side once for each look of the display; blinking only swaps the
+// two halves' pictures.
 class WindowDisplay {
   public:
     // The window, not yet shown, its pictures made by `core`; nothing, and SDL's reason in
@@ -30,6 +33,8 @@ class WindowDisplay {
     void show_window();
     void set_title(const std::string& utf8_title);
     void toggle_full_screen();
+    // From now on the bar under the picture says `utf8_words`, in the PC's characters.
+    void show_end_bar(std::string_view utf8_words, const Glyphs& glyphs);
     // The window has lost what it showed (uncovered, resized): the next paint draws it anew.
     void forget_shown() { shown_.reset(); }
 
@@ -60,7 +65,11 @@ class WindowDisplay {
         : core_(core), window_(window), renderer_(renderer), texture_format_(texture_format) {}
 
     SDL_Texture* texture_for(const Screen& screen, BlinkPhase phase);
-    void fit_window_to(PixelSize picture);
+    // A texture of the picture's size, made anew when the size changes; nothing when SDL has
+    // none to give.
+    SDL_Texture* texture_of_size(SDL_Texture*& texture, PixelSize& size, PixelSize wanted);
+    bool fill(SDL_Texture* texture, const Picture& picture);
+    void fit_window_to(PixelSize shown);
 
     const CoreTable& core_;
     SDL_Window* window_;
@@ -68,7 +77,9 @@ class WindowDisplay {
     Uint32 texture_format_;
     std::array<Kept, 2> kept_; // one for each half of the blink
     std::optional<Look> shown_;
-    std::optional<PixelSize> picture_size_;
+    std::optional<PixelSize> shown_size_; // the picture with the bar's rows under it
+    SDL_Texture* bar_texture_ = nullptr;
+    PixelSize bar_size_;
 };
 
 } // namespace tovek

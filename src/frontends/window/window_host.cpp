@@ -231,8 +231,9 @@ std::optional<WindowHost::Clock::time_point> WindowHost::picture_wake(Clock::tim
 }
 
 // A message on the screen (the thank-you, a fatal report, a language error) stays until the
-// student has read it and pressed a key, the title saying so, as the terminal's status line
-// does. The close button or Ctrl-C there still ends the run as interrupted.
+// student has read it and pressed a key, the title and a bar under the picture saying so (full
+// screen hides the title), as the terminal's status line does. The close button or Ctrl-C there
+// still ends the run as interrupted.
 void WindowHost::run_over(RunResult& result) {
     if (!screen_ || result.status == RunStatus::interrupted) {
         return;
@@ -241,6 +242,7 @@ void WindowHost::run_over(RunResult& result) {
         result.message.empty() ? "The run has ended" : "The run has ended (" + result.message + ")";
     note_ += ": press any key to leave";
     show_title();
+    display_.show_end_bar(note_, glyphs());
     try {
         while (!wait_key(std::nullopt)) {
         }

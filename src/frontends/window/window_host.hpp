@@ -20,7 +20,7 @@ namespace tovek {
 // wait sleeps on the window's events, waking only for a key, the wait's own end, a turn of the
 // blink or a repaint held back to keep to one a frame. A busy lesson is shown now and then, and
 // the keys typed meanwhile are kept for its next wait. At the end the last screen stays, and
-// the title says so, until the student presses a key.
+// the title and a bar under the picture say so, until the student presses a key.
 class WindowHost : public Host {
   public:
     WindowHost(const CoreTable& core, WindowDisplay& display,

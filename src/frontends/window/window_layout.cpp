@@ -1,27 +1,69 @@
 #include "frontends/window/window_layout.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace tovek {
 
-int whole_scale(PixelSize window, PixelSize picture) {
-    if (picture.width <= 0 || picture.height <= 0) {
-        return 1;
+namespace {
+bool empty(PixelSize size) {
+    return size.width <= 0 || size.height <= 0;
+}
+
+bool fits(PixelSize size, PixelSize room) {
+    return size.width <= room.width && size.height <= room.height;
+}
+
+PixelSize times(PixelSize size, int factor) {
+    return {size.width * factor, size.height * factor};
+}
+
+// `part` of `whole` pixels at the size `whole` was given, to the nearest pixel.
+int share(int part, int whole, int given) {
+    return static_cast<int>((int64_t{part} * given + whole / 2) / whole);
+}
+} // namespace
+
+PixelSize fitted_size(PixelSize room, PixelSize own) {
+    if (empty(own)) {
+        return own;
     }
-    return std::max(1, std::min(window.width / picture.width, window.height / picture.height));
+    int whole = std::min(room.width / own.width, room.height / own.height);
+    if (whole >= 2) {
+        return times(own, whole);
+    }
+    if (whole < 1) {
+        return own;
+    }
+    bool width_limits = int64_t{room.width} * own.height <= int64_t{room.height} * own.width;
+    if (width_limits) {
+        return {room.width, std::min(room.height, share(own.height, own.width, room.width))};
+    }
+    return {std::min(room.width, share(own.width, own.height, room.height)), room.height};
 }
 
-Placement place_picture(PixelSize drawable, PixelSize picture) {
-    int scale = whole_scale(drawable, picture);
-    int width = picture.width * scale;
-    int height = picture.height * scale;
-    // An odd margin leaves its extra pixel at the right or bottom.
-    return {scale, (drawable.width - width) / 2, (drawable.height - height) / 2, width, height};
+Placement place_picture(PixelSize drawable, PixelSize picture, int bar_rows) {
+    PixelSize framed{picture.width, picture.height + bar_rows};
+    PixelSize size = fitted_size(drawable, framed);
+    int height = empty(framed) ? 0 : share(picture.height, framed.height, size.height);
+    return {(drawable.width - size.width) / 2, (drawable.height - size.height) / 2, size.width,
+            height, size.height - height};
 }
 
-PixelSize window_size(PixelSize picture, int scale, PixelSize room) {
-    int fitting = std::min(std::max(scale, 1), whole_scale(room, picture));
-    return {picture.width * fitting, picture.height * fitting};
+std::optional<int> whole_scale(PixelSize window, PixelSize shown) {
+    PixelSize size = fitted_size(window, shown);
+    if (empty(shown) || size.width % shown.width != 0) {
+        return std::nullopt;
+    }
+    int factor = size.width / shown.width;
+    return times(shown, factor) == size ? std::optional<int>(factor) : std::nullopt;
+}
+
+PixelSize window_size(PixelSize shown, std::optional<int> scale, PixelSize room) {
+    if (scale && *scale >= 1 && fits(times(shown, *scale), room)) {
+        return times(shown, *scale);
+    }
+    return fitted_size(room, shown);
 }
 
 } // namespace tovek

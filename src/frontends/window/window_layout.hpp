@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace tovek {
 
 struct PixelSize {
@@ -8,27 +10,34 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
-// Where the display's picture goes in the window: every picture pixel a square of `scale`
-// whole pixels, so nothing is blurred or dropped, the rest of the window black around it.
+// Where the display's picture goes in the window, and the strip of the end's bar right under
+// it, as wide as the picture; the rest of the window black around them.
 struct Placement {
-    int scale = 1;
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
+    int bar_height = 0;
     bool operator==(const Placement&) const = default;
 };
 
-// The largest whole scale at which the picture fits the drawable (the window's real pixels,
-// more than its size on a HiDPI screen), centred. Never less than 1: a drawable too small for
-// the picture shows its middle, cut at the edges, and never a shrunken picture.
-Placement place_picture(PixelSize drawable, PixelSize picture);
+// The size something of `own` size is shown at in `room`, its shape kept and never blurred: the
+// largest whole factor when one of at least 2 fits; otherwise the largest size that fits, each
+// of its pixels drawn as a whole number of the room's (those numbers at most one apart); never
+// below its own size, a room too small showing its middle.
+PixelSize fitted_size(PixelSize room, PixelSize own);
 
-// A window for the picture at `scale`, or at the largest smaller whole scale with which it
-// fits `room` (the desktop's usable area); at least the picture's own size.
-PixelSize window_size(PixelSize picture, int scale, PixelSize room);
+// The picture with `bar_rows` rows of the bar under it (in the picture's own pixels), the two
+// shown together at their fitted size, centred in the drawable (the window's real pixels, more
+// than its size on a HiDPI screen). An odd margin leaves its extra pixel at the right or bottom.
+Placement place_picture(PixelSize drawable, PixelSize picture, int bar_rows = 0);
 
-// The whole scale a window of this size shows the picture at (at least 1).
-int whole_scale(PixelSize window, PixelSize picture);
+// The whole factor a window of this size shows `shown` at; nothing when it shows it at a size
+// between two whole factors.
+std::optional<int> whole_scale(PixelSize window, PixelSize shown);
+
+// A window for `shown` at the whole `scale` when that fits the room (the desktop's usable
+// area); otherwise, and with no scale asked for, the largest that fits.
+PixelSize window_size(PixelSize shown, std::optional<int> scale, PixelSize room);
 
 } // namespace tovek
