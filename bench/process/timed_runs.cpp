@@ -5,6 +5,7 @@
 #include "process/report.hpp"
 #include "process/whole_runs.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -20,11 +21,12 @@ constexpr int counter_loop_runs = 21;
 constexpr int short_loop_passes = 1000;
 constexpr int long_loop_passes = 10000;
 constexpr int load_runs = 21;
-constexpr int text_runs = 5;
+constexpr int text_runs = 11;
 constexpr int text_lines_a_pass = 1000;
-constexpr int text_passes = 100;
+constexpr int text_passes = 1000;
 constexpr int64_t pager_file_bytes = 100'000'000;
 constexpr int pager_page_lines = 21;
+constexpr int pager_runs = 5;
 
 std::string row(const std::string& name, double seconds, const std::string& rest) {
     char text[256];
@@ -134,11 +136,22 @@ void report_text(const Programs& programs, const StartUp& start_up) {
     heading("4. Text: " + std::to_string(lines) +
             " text lines with three variable references each, to /dev/null (" +
             std::to_string(text_lines_a_pass) + " lines shown " + std::to_string(text_passes) +
-            " times)");
-    ChildCost run = best_run(headless(programs, "text.tvk"), text_runs);
-    figure(row("tovek", run.wall_seconds,
-               lines_a_second(lines, run, start_up) +
-                   " (start-up taken off)   goal: 5 M lines/s or more" + unless_ended_well(run)));
+            " times); the same lines by Lua 5.4's io.write, run by turns, " +
+            std::to_string(text_runs) + " runs each");
+    std::vector<RunTimes> times =
+        side_by_side({headless(programs, "text.tvk"),
+                      {{"lua5.4", (programs.compare / "text.lua").string(),
+                        std::to_string(text_passes), std::to_string(text_lines_a_pass)}}},
+                     text_runs);
+    const RunTimes& tovek = times[0];
+    const RunTimes& lua = times[1];
+    figure(row("tovek", tovek.best.wall_seconds,
+               median_of(tovek) + ", " + lines_a_second(lines, tovek.best, start_up) +
+                   " (start-up taken off)   goal: 5 M lines/s or more" +
+                   unless_ended_well(tovek.best)));
+    figure(row("Lua 5.4", lua.best.wall_seconds,
+               median_of(lua) + ", " + ratio("tovek / Lua 5.4", tovek, lua) + "   goal: 1 or less" +
+                   unless_ended_well(lua.best)));
 }
 
 void report_pager(const Programs& programs) {
@@ -147,13 +160,40 @@ void report_pager(const Programs& programs) {
     std::string keys = "x\n" + std::string(lines / pager_page_lines, 'N') + " ";
     write_file("pager.keys", keys);
     heading("5. Pager: \".tex\" of a " + fixed(pager_file_bytes / 1e6, 0) + " MB text file (" +
-            std::to_string(lines) + " lines), paged to its end with N");
-    ChildCost run = run_child(headless(programs, "pager.tvk", "pager.keys"));
+            std::to_string(lines) + " lines), paged to its end with N, in each encoding; " +
+            "Lua 5.4's plain copy of its lines; run by turns, " + std::to_string(pager_runs) +
+            " runs each");
+    auto pager = [&](const std::string& encoding) {
+        ChildCommand command = headless(programs, "pager.tvk", "pager.keys");
+        command.arguments.insert(command.arguments.begin() + 1, "--encoding=" + encoding);
+        return command;
+    };
+    std::vector<RunTimes> times =
+        side_by_side({pager("auto"),
+                      pager("cp437"),
+                      {{"lua5.4", (programs.compare / "copy_lines.lua").string(), "long.txt"}}},
+                     pager_runs);
     std::filesystem::remove("long.txt");
-    figure(row("tovek", run.wall_seconds,
-               fixed(pager_file_bytes / 1e6 / run.wall_seconds, 1) +
-                   " MB/s   goal: 200 MB/s or more" + unless_ended_well(run)));
-    figure("peak memory " + fixed(run.peak_megabytes, 1) + " MB   goal: under 10 MB");
+    const RunTimes& detected = times[0];
+    const RunTimes& code_page = times[1];
+    const RunTimes& lua = times[2];
+    auto megabytes_a_second = [](const RunTimes& times) {
+        return fixed(pager_file_bytes / 1e6 / times.best.wall_seconds, 1) + " MB/s";
+    };
+    figure(row("auto", detected.best.wall_seconds,
+               median_of(detected) + ", " + megabytes_a_second(detected) + ", " +
+                   ratio("auto / cp437", detected, code_page) + "   goal: 1.1 or less; " +
+                   ratio("auto / Lua 5.4", detected, lua) + "   goal: 1 or less" +
+                   unless_ended_well(detected.best)));
+    figure(row("cp437", code_page.best.wall_seconds,
+               median_of(code_page) + ", " + megabytes_a_second(code_page) +
+                   "   goal: 200 MB/s or more; " + ratio("cp437 / Lua 5.4", code_page, lua) +
+                   "   goal: 1 or less" + unless_ended_well(code_page.best)));
+    figure(row("Lua 5.4", lua.best.wall_seconds,
+               median_of(lua) + ", " + megabytes_a_second(lua) + unless_ended_well(lua.best)));
+    figure("peak memory " +
+           fixed(std::max(detected.best.peak_megabytes, code_page.best.peak_megabytes), 1) +
+           " MB   goal: under 10 MB");
 }
 
 } // namespace tovek::bench

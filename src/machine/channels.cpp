@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <exception>
 
 namespace tovek {
@@ -37,18 +38,23 @@ std::string digits_of(int value) {
     return text.front() == ' ' ? text.substr(1) : text;
 }
 
-// Counts the line ends in `bytes` as a line read counts them: a CR with the LFs after it, or a
-// lone LF. `after_cr` carries a CR at the end of one piece over to the next.
-int count_line_ends(std::string_view bytes, bool& after_cr) {
+// The line ends in the bytes passed so far, counted as a line read counts them: a CR with the
+// LFs after it, or a lone LF; a CR at the end of one piece carries over to the next.
+struct LineEndCount {
     int count = 0;
-    for (char c : bytes) {
-        if (c == '\r' || (c == '\n' && !after_cr)) {
-            ++count;
+    bool after_cr = false;
+
+    void pass(std::string_view bytes) {
+        for (char c : bytes) {
+            if (c == '\r' || (c == '\n' && !after_cr)) {
+                ++count;
+            }
+            after_cr = c == '\r' || (after_cr && c == '\n');
         }
-        after_cr = c == '\r' || (after_cr && c == '\n');
     }
-    return count;
-}
+    // Bytes that hold no CR or LF: they end a CR's run of LFs.
+    void pass_no_line_end() { after_cr = false; }
+};
 
 } // namespace
 
@@ -62,9 +68,19 @@ std::string number_field(int value, int width) {
 }
 
 namespace {
+// Every block of an ASCII file is looked at, so eight bytes are taken at a time.
 bool has_byte_beyond_ascii(std::string_view bytes) {
-    return std::any_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+    uint64_t high_bits = 0;
+    std::size_t at = 0;
+    for (; at + sizeof high_bits <= bytes.size(); at += sizeof high_bits) {
+        uint64_t eight;
+        std::memcpy(&eight, bytes.data() + at, sizeof eight);
+        high_bits |= eight;
+    }
+    for (; at < bytes.size(); ++at) {
+        high_bits |= static_cast<uint8_t>(bytes[at]);
+    }
+    return (high_bits & 0x8080808080808080ULL) != 0;
 }
 } // namespace
 
@@ -83,8 +99,10 @@ struct Channels::Channel {
         bool settled = true;
         bool at_file_start = true;
         bool byte_order_mark_seen = false;
-        int lines_dropped = 0; // line ends in the bytes already let go, before the encoding settled
-        bool dropped_after_cr = false;
+        // Line ends in the bytes read past before the encoding settled, so that a character
+        // without a code can name its line. The reads count them where they stop at them
+        // anyway, so a long ASCII file costs no count over its bytes of its own.
+        LineEndCount lines_passed;
         std::vector<UnmappedInFile>* unmapped = nullptr;
     };
 
@@ -107,10 +125,6 @@ struct Channels::Channel {
     }
 
     void drop_read_bytes() {
-        if (!text.settled) {
-            text.lines_dropped +=
-                count_line_ends(std::string_view(input).substr(0, position), text.dropped_after_cr);
-        }
         input.erase(0, position);
         position = 0;
     }
@@ -165,17 +179,14 @@ struct Channels::Channel {
 
     // Each character the code page lacks, with the number of the file line it is on.
     void note_unmapped(std::size_t from, const std::vector<UnmappedCharacter>& unmapped) {
-        bool after_cr = text.dropped_after_cr;
-        int line = 1 + text.lines_dropped +
-                   count_line_ends(std::string_view(input).substr(0, from), after_cr);
-        std::size_t counted_to = from;
+        LineEndCount lines = text.lines_passed;
+        std::size_t counted_to = position; // the bytes read ahead were not passed yet
         for (const UnmappedCharacter& character : unmapped) {
             std::size_t at = from + character.offset;
-            line += count_line_ends(std::string_view(input).substr(counted_to, at - counted_to),
-                                    after_cr);
+            lines.pass(std::string_view(input).substr(counted_to, at - counted_to));
             counted_to = at;
             if (text.unmapped) {
-                text.unmapped->push_back({text.file_name, line, character.character});
+                text.unmapped->push_back({text.file_name, 1 + lines.count, character.character});
             }
         }
     }
@@ -190,7 +201,12 @@ struct Channels::Channel {
         return c == ctrl_z ? no_byte : c;
     }
 
-    void skip(std::size_t count) { position += count; }
+    void skip(std::size_t count) {
+        if (!text.settled) {
+            text.lines_passed.pass(std::string_view(input).substr(position, count));
+        }
+        position += count;
+    }
 
     bool at_data_end() { return byte_at(0) == no_byte; }
 
@@ -287,6 +303,9 @@ struct Channels::Channel {
             ++run;
         }
         line.append(input, position, run - position);
+        if (run != position && !text.settled) {
+            text.lines_passed.pass_no_line_end();
+        }
         position = run;
     }
 

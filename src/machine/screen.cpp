@@ -32,9 +32,19 @@ std::vector<uint8_t>& Screen::pixel_memory() {
 
 const std::vector<uint8_t>& Screen::shown_memory() const {
     if (!is_graphics_mode()) {
-        return text_memory();
+        return rows_in_order(adapter_ == Adapter::mono ? mono_memory_ : colour_memory_);
     }
     return mode_ == ScreenMode::graphics_640x480 ? vga_memory_ : colour_memory_;
+}
+
+std::vector<uint8_t>& Screen::rows_in_order(std::vector<uint8_t>& memory) const {
+    if (top_row_ != 0 && &memory == &text_memory()) {
+        const auto row_bytes = static_cast<std::ptrdiff_t>(width_) * 2;
+        std::rotate(memory.begin(), memory.begin() + top_row_ * row_bytes,
+                    memory.begin() + rows * row_bytes);
+        top_row_ = 0;
+    }
+    return memory;
 }
 
 // The colour numbers text is drawn in: colour 3 in mode 1, as on the PC; in mode 11 a colour
@@ -83,7 +93,7 @@ void Screen::put_cell(int row0, int column0, uint8_t character) {
         graphics_cells_[row0][column0] = character;
         draw_glyph(row0, column0, character);
     } else {
-        std::size_t at = (static_cast<std::size_t>(row0) * width_ + column0) * 2;
+        std::size_t at = cell_offset(row0, column0);
         text_memory()[at] = character;
         text_memory()[at + 1] = current_attribute();
     }
@@ -105,8 +115,8 @@ void Screen::fill_row(int row0) {
             }
             blank_cells_attribute_ = attribute;
         }
-        std::memcpy(text_memory().data() + static_cast<std::size_t>(row0) * width_ * 2,
-                    blank_cells_.data(), static_cast<std::size_t>(width_) * 2);
+        std::memcpy(text_memory().data() + cell_offset(row0, 0), blank_cells_.data(),
+                    static_cast<std::size_t>(width_) * 2);
     }
     ++generation_;
 }
@@ -114,7 +124,7 @@ void Screen::fill_row(int row0) {
 // Characters that fit on one text row, in the current colours.
 void Screen::write_cells(int row0, int column0, std::string_view characters) {
     const uint8_t attribute = current_attribute();
-    uint8_t* cells = text_memory().data() + (static_cast<std::size_t>(row0) * width_ + column0) * 2;
+    uint8_t* cells = text_memory().data() + cell_offset(row0, column0);
     std::size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
         // Four cells at a time: character, then attribute, as display memory holds them.
@@ -142,9 +152,7 @@ void Screen::scroll_up() {
             std::copy(from, from + pixel_layout::row_bytes, pixel_row(memory, mode_, y));
         }
     } else {
-        auto& memory = text_memory();
-        std::size_t row_bytes = static_cast<std::size_t>(width_) * 2;
-        std::copy(memory.begin() + row_bytes, memory.begin() + row_bytes * rows, memory.begin());
+        top_row_ = top_row_ == rows - 1 ? 0 : top_row_ + 1; // the top row becomes the bottom one
     }
     fill_row(rows - 1);
 }
@@ -293,6 +301,7 @@ void Screen::set_screen_mode(ScreenMode mode) {
     if (adapter_ == Adapter::mono) {
         throw Failure(error::illegal_function_call);
     }
+    rows_in_order(text_memory()); // graphics modes lay the memory out as pixels
     if (mode == ScreenMode::text) {
         width_ = width_ == 40 ? 40 : 80;
     } else {
@@ -307,7 +316,7 @@ void Screen::set_screen_mode(ScreenMode mode) {
 }
 
 void Screen::load_screen_image(Adapter memory, std::string_view image) {
-    auto& target = memory == Adapter::mono ? mono_memory_ : colour_memory_;
+    auto& target = rows_in_order(memory == Adapter::mono ? mono_memory_ : colour_memory_);
     std::size_t kept = std::min(image.size(), target.size());
     std::copy(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(kept), target.begin());
     ++generation_;

@@ -77,20 +77,21 @@ class Screen {
         if (is_graphics_mode()) {
             return graphics_cells_[row - 1][column - 1];
         }
-        return text_memory()[((row - 1) * width_ + (column - 1)) * 2];
+        return text_memory()[cell_offset(row - 1, column - 1)];
     }
     uint8_t attribute_at(int row, int column) const {
         if (is_graphics_mode()) {
             return current_attribute();
         }
-        return text_memory()[((row - 1) * width_ + (column - 1)) * 2 + 1];
+        return text_memory()[cell_offset(row - 1, column - 1) + 1];
     }
 
-    std::vector<uint8_t>& colour_memory() { return colour_memory_; }
-    std::vector<uint8_t>& mono_memory() { return mono_memory_; }
+    // Display memory as the PC holds it, the top row first.
+    std::vector<uint8_t>& colour_memory() { return rows_in_order(colour_memory_); }
+    std::vector<uint8_t>& mono_memory() { return rows_in_order(mono_memory_); }
     std::vector<uint8_t>& vga_memory() { return vga_memory_; }
-    const std::vector<uint8_t>& colour_memory() const { return colour_memory_; }
-    const std::vector<uint8_t>& mono_memory() const { return mono_memory_; }
+    const std::vector<uint8_t>& colour_memory() const { return rows_in_order(colour_memory_); }
+    const std::vector<uint8_t>& mono_memory() const { return rows_in_order(mono_memory_); }
     const std::vector<uint8_t>& vga_memory() const { return vga_memory_; }
     // The memory the display shows in the current mode.
     const std::vector<uint8_t>& shown_memory() const;
@@ -113,6 +114,16 @@ class Screen {
     const std::vector<uint8_t>& text_memory() const {
         return adapter_ == Adapter::mono ? mono_memory_ : colour_memory_;
     }
+    // Text rows scroll by moving where the top row starts, not the rows: row `row0` is kept
+    // `top_row_` rows further on in the screen's rows, taken round. Every cell is found here.
+    std::size_t cell_offset(int row0, int column0) const {
+        int kept_row = row0 + top_row_ < rows ? row0 + top_row_ : row0 + top_row_ - rows;
+        return (static_cast<std::size_t>(kept_row) * width_ + column0) * 2;
+    }
+    // Puts the text rows back in the PC's order, so that memory read or written as a whole
+    // holds them as a lesson or a screen image expects. Their order is not what the display
+    // shows, which is why a const reader may ask for it.
+    std::vector<uint8_t>& rows_in_order(std::vector<uint8_t>& memory) const;
     // Text attributes as the adapter stores them: blink bit, background 0..7, foreground 0..15.
     uint8_t current_attribute() const {
         int blink = foreground_ >= 16 ? 0x80 : 0;
@@ -142,8 +153,9 @@ class Screen {
     int background_ = 0;
     int graphics_background_ = 0;
     int palette_ = 1;
-    std::vector<uint8_t> colour_memory_;
-    std::vector<uint8_t> mono_memory_;
+    mutable std::vector<uint8_t> colour_memory_; // mutable for `rows_in_order` alone
+    mutable std::vector<uint8_t> mono_memory_;
+    mutable int top_row_ = 0; // where the text mode's top row is kept (`cell_offset`)
     std::vector<uint8_t> vga_memory_;
     std::array<std::array<uint8_t, 80>, rows> graphics_cells_{};
     Host& host_;

@@ -283,6 +283,64 @@ TEST(ChannelTextEncoding, LinesAndCharactersWithoutACode) {
     }
 }
 
+// A long file of ASCII lines ended as `line_end` says, then characters without a code on the
+// next line but one and two lines further; when `pad_to_block_edge`, the last ASCII line is
+// padded so that its line end is split by the edge of the channel's 4,096-byte read-ahead.
+struct DeepCase {
+    std::string name;
+    std::vector<std::string> line_ends; // taken in turn
+    int ascii_lines;
+    bool pad_to_block_edge = false;
+};
+
+std::string deep_file(const DeepCase& c) {
+    std::string text;
+    for (int line = 1; line <= c.ascii_lines; ++line) {
+        const std::string& end = c.line_ends[static_cast<std::size_t>(line) % c.line_ends.size()];
+        std::string words = "line " + std::to_string(line) + " " + letters(line % 40);
+        if (c.pad_to_block_edge && line == c.ascii_lines) {
+            std::size_t edge = (text.size() + words.size() + 4096) / 4096 * 4096;
+            words.append(edge - 1 - text.size() - words.size(), '.');
+        }
+        text += words + end;
+    }
+    return text + "€ deep\r\nfine é\n✓ last";
+}
+
+TEST(ChannelTextEncoding, CharactersDeepInALongFileNameTheirLines) {
+    const std::vector<DeepCase> cases = {
+        {"CR LF", {"\r\n"}, 5000},
+        {"LF alone", {"\n"}, 5000},
+        {"CR alone", {"\r"}, 3000},
+        {"CR LF LF and LF in turn", {"\r\n\n", "\n"}, 4000},
+        {"CR LF across the read-ahead's edge", {"\r\n"}, 700, true},
+        {"CR LF LF across the read-ahead's edge", {"\r\n\n"}, 700, true},
+    };
+    for (const DeepCase& c : cases) {
+        for (std::size_t chunk : chunk_sizes) {
+            SCOPED_TRACE(c.name + ", reads of " + std::to_string(chunk));
+            MemoryDisk disk;
+            disk.chunk = chunk;
+            disk.files["LONG.TXT"] = deep_file(c);
+            Channels channels(disk);
+            channels.open_text_file(1, "LONG.TXT", TextEncoding::detected);
+            int lines = 0;
+            while (!channels.at_end(1)) {
+                channels.read_line(1);
+                lines += channels.piece_follows(1) ? 0 : 1; // the padded line comes in pieces
+            }
+            EXPECT_EQ(lines, c.ascii_lines + 3);
+            std::vector<std::pair<int, std::string>> unmapped;
+            for (const UnmappedInFile& character : channels.take_unmapped_characters()) {
+                unmapped.emplace_back(character.line, character.character);
+            }
+            const std::vector<std::pair<int, std::string>> expected = {{c.ascii_lines + 1, "€"},
+                                                                       {c.ascii_lines + 3, "✓"}};
+            EXPECT_EQ(unmapped, expected);
+        }
+    }
+}
+
 // Files that are no text (screen images, call stack files) keep every byte, a mark included.
 TEST(ChannelTextEncoding, PlainOpenKeepsEveryByte) {
     MemoryDisk disk;
