@@ -135,34 +135,45 @@ int open_flags(OpenMode mode) {
     throw Failure(error::bad_file_mode);
 }
 
-// A file a lesson writes (its record sheet) is written through a link at its name only when
-// that link may be written through. The name is looked at again once the file is open, so that
-// a link put there meanwhile is not written through either; a file written anew is cut back
-// only then.
+// A file a lesson writes (its record sheet) is written through a link, at its name or on the way
+// to it, only when that link may be written through. The name is looked at again once the file
+// is open, so that a link put there meanwhile is not written through either; a file written anew
+// is cut back only then.
 int open_to_write(const fs::path& place, OpenMode mode) {
+    fs::path refused;
+    Descriptor folder = open_folder_of(place, refused);
+    if (!refused.empty()) {
+        throw Failure::of_host(error::access_denied,
+                               absolute_name(refused) + ": " + another_users_link);
+    }
+    if (!folder) {
+        return -1;
+    }
+    const std::string name = place.filename().string();
     int flags = open_flags(mode) | O_NONBLOCK;
-    int descriptor = ::open(place.c_str(), flags | O_NOFOLLOW, 0666);
+    int descriptor = ::openat(folder.get(), name.c_str(), flags | O_NOFOLLOW, 0666);
     if (descriptor >= 0 || errno != ELOOP) {
         return descriptor;
     }
     struct stat link {};
-    if (::lstat(place.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+    if (::fstatat(folder.get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(link.st_mode)) {
         errno = ELOOP;
         return -1;
     }
-    const std::string refused = absolute_name(place) + ": " + another_users_link;
-    if (!may_write_through_link(place, link)) {
-        throw Failure::of_host(error::access_denied, refused);
+    const std::string refusal = absolute_name(place) + ": " + another_users_link;
+    if (!may_write_through_link(folder.get(), link)) {
+        throw Failure::of_host(error::access_denied, refusal);
     }
-    descriptor = ::open(place.c_str(), flags & ~O_TRUNC, 0666);
+    descriptor = ::openat(folder.get(), name.c_str(), flags & ~O_TRUNC, 0666);
     if (descriptor < 0) {
         return descriptor;
     }
     struct stat still {};
-    if (::lstat(place.c_str(), &still) != 0 || still.st_dev != link.st_dev ||
-        still.st_ino != link.st_ino) {
+    if (::fstatat(folder.get(), name.c_str(), &still, AT_SYMLINK_NOFOLLOW) != 0 ||
+        still.st_dev != link.st_dev || still.st_ino != link.st_ino) {
         ::close(descriptor);
-        throw Failure::of_host(error::access_denied, refused);
+        throw Failure::of_host(error::access_denied, refusal);
     }
     struct stat opened {};
     if ((flags & O_TRUNC) != 0 && ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
@@ -638,12 +649,6 @@ void DosFileStore::remove(std::string_view dos_name) {
         throw Failure(error_number_for(errno, place));
     }
     holds_.erase(place);
-}
-
-Descriptor::~Descriptor() {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-    }
 }
 
 int error_number_of_errno(int host_errno) {

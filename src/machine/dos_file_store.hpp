@@ -1,5 +1,6 @@
 #pragma once
 
+#include "machine/descriptor.hpp"
 #include "machine/file_store.hpp"
 #include "machine/stop_wait.hpp"
 
@@ -10,24 +11,6 @@
 #include <utility>
 
 namespace tovek {
-
-// A host file descriptor, closed when it goes.
-class Descriptor {
-  public:
-    explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
-    Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        std::swap(descriptor_, other.descriptor_);
-        return *this;
-    }
-    ~Descriptor();
-    int get() const { return descriptor_; }
-    int release() { return std::exchange(descriptor_, -1); }
-    explicit operator bool() const { return descriptor_ >= 0; }
-
-  private:
-    int descriptor_;
-};
 
 // DOS file names on this host: "\" and "/" separate directories, "X:" names a mounted drive,
 // and a name that does not exist exactly as written is found case-insensitively, one

@@ -3,7 +3,8 @@
 #   shared_folder_test.sh TOVEK CASE
 # CASE: two_runs_one_folder, two_runs_own_state_folders, state_folder_not_there,
 # link_at_the_temporary_name, nothing_left_after_a_failed_call, another_users_file_during_a_call,
-# left_behind_temporary_files, other_users_links_at_outputs, outputs_that_are_no_files,
+# left_behind_temporary_files, other_users_links_at_outputs, other_users_links_on_the_way,
+# outputs_that_are_no_files,
 # records_dir_on_a_read_only_folder, two_writers_on_a_full_disk. The cases with another user
 # need root (runuser), and so does the full disk (a small tmpfs); they are skipped otherwise.
 set -u
@@ -235,6 +236,37 @@ other_users_links_at_outputs)
     run 'Bob\n' own own.tvk || fail "own links: status $?: $(cat own.err)"
     for sheet in mine class; do
         grep -qaF "NAME.....Bob" records/$sheet.txt || fail "no record through the link to $sheet.txt"
+    done
+    ;;
+other_users_links_on_the_way)
+    # Links as folders on the way to the record sheet and to the outputs: another user's link in
+    # Bob's folder is not followed, and the folder it leads to gets no file; Bob's own link, and
+    # one of the owner of the folder that holds it, lead on.
+    if [ "$(id -u)" != 0 ]; then
+        echo "skipped: acting as another user needs root (runuser)"
+        exit 77
+    fi
+    chmod 0777 "$work"
+    mkdir victim records teachers
+    chown nobody teachers
+    runuser -u nobody -- ln -s "$work/victim" CLASS
+    ln -s "$work/records" MINE
+    runuser -u nobody -- ln -s "$work/records" teachers/CLASS
+    for way in CLASS MINE teachers/CLASS; do
+        printf '.response %s\\SHEET.TXT\n.mark\nMarked.\n' "$(echo $way | tr / '\\')" > mark.tvk
+        rm -f records/* victim/*
+        printf 'Bob\n' | timeout 20 "$tovek" --headless --dump-screen=$way/bob.screen \
+            --trace=$way/trace.txt mark.tvk > bob.out 2> bob.err
+        status=$?
+        if [ $way = CLASS ]; then
+            [ $status = 1 ] && [ -z "$(ls victim)" ] || fail "$way: status $status, in victim: $(ls victim)"
+            [ "$(grep -cF "$work/CLASS: another user's link, not followed" bob.err)" = 3 ] ||
+                fail "$way: standard error does not say whose link stopped each file: $(cat bob.err)"
+            continue
+        fi
+        [ $status = 0 ] || fail "$way: status $status"
+        grep -qaF "NAME.....Bob" records/SHEET.TXT && grep -qxF "Marked." records/bob.screen &&
+            grep -qF ".mark" records/trace.txt || fail "$way: not every file went through the link"
     done
     ;;
 outputs_that_are_no_files)
