@@ -1,6 +1,7 @@
 #include "machine/dos_file_store.hpp"
 
 #include "machine/failure.hpp"
+#include "machine/kept_bytes_files.hpp"
 #include "machine/run_end.hpp"
 #include "machine/shared_folder_links.hpp"
 #include "machine/stop_wait.hpp"
@@ -392,6 +393,23 @@ void remove_left_behind(const fs::path& folder, std::string_view name) {
     }
 }
 
+// What the file open as `descriptor` holds now, from its start; as much as could be read.
+std::string bytes_of(int descriptor) {
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        ssize_t count =
+            ::pread(descriptor, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
 // Gives `from` the name `to` only while no file has it: false when one has.
 bool rename_unless_taken(const fs::path& from, const fs::path& to) {
 #ifdef RENAME_NOREPLACE
@@ -508,7 +526,9 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
             throw Failure::of_host(error_number_for(failure, beside),
                                    host_words(place.parent_path(), failure));
         }
-        auto file = std::make_unique<PosixFile>(descriptor, OpenMode::output, stop_);
+        auto written = std::make_shared<std::string>();
+        auto file = keeping_bytes(std::make_unique<PosixFile>(descriptor, OpenMode::output, stop_),
+                                  written);
         Descriptor hold(::dup(descriptor));
         if (!hold) {
             int failure = errno;
@@ -517,7 +537,7 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
         }
         // No other run can know of the file yet; without locks it goes unheld, as before.
         ::flock(hold.get(), LOCK_EX | LOCK_NB);
-        holds_.insert_or_assign(beside, std::move(hold));
+        holds_.insert_or_assign(beside, Hold{std::move(hold), std::move(written)});
         made_name = std::string(dos_name) + ending;
         return file;
     }
@@ -535,7 +555,7 @@ void DosFileStore::rename(std::string_view from, std::string_view to) {
         return;
     }
     put_in_place(old_place, new_place);
-    Descriptor hold = std::move(held->second);
+    Hold hold = std::move(held->second);
     holds_.erase(held);
     holds_.insert_or_assign(new_place, std::move(hold)); // an older hold of ours goes with its file
 }
@@ -588,26 +608,26 @@ DosFileStore::Holds::iterator DosFileStore::hold_named(std::string_view dos_name
         held = holds_.find(place.parent_path() / last_component(dos_name));
     }
     struct stat facts {};
-    return held != holds_.end() && ::fstat(held->second.get(), &facts) == 0 ? held : holds_.end();
+    return held != holds_.end() && ::fstat(held->second.file.get(), &facts) == 0 ? held
+                                                                                 : holds_.end();
 }
 
-// The name opened again when it still leads to the held file; else the hold itself is read,
-// which nothing else reads or writes: what another run or user put at the name since is never
-// read.
-std::unique_ptr<HostFile> DosFileStore::open_held(std::string_view dos_name, bool& replaced) {
+// What this run wrote is read back from memory: what another run or user put at the name since,
+// or wrote into the file itself where the disk ignores modes, is never read.
+std::unique_ptr<HostFile> DosFileStore::open_held(std::string_view dos_name, HeldFile& found) {
     auto held = hold_named(dos_name);
     if (held == holds_.end()) {
-        return FileStore::open_held(dos_name, replaced);
+        return FileStore::open_held(dos_name, found);
     }
-    Descriptor reading(::open(held->first.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    replaced = !reading || !holds_file(held->first, reading.get());
-    if (replaced) {
-        reading = Descriptor(::dup(held->second.get()));
-        if (!reading || ::lseek(reading.get(), 0, SEEK_SET) != 0) {
-            throw Failure(error_number_of_errno(errno));
-        }
+    Descriptor named(::open(held->first.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const std::string& written = *held->second.written;
+    if (!named || !holds_file(held->first, named.get())) {
+        found = HeldFile::replaced;
+    } else {
+        found =
+            bytes_of(held->second.file.get()) == written ? HeldFile::as_written : HeldFile::changed;
     }
-    return std::make_unique<PosixFile>(reading.release(), OpenMode::input, stop_);
+    return reading_bytes(written);
 }
 
 void DosFileStore::remove_held(std::string_view dos_name) {
@@ -616,7 +636,7 @@ void DosFileStore::remove_held(std::string_view dos_name) {
         remove(dos_name);
         return;
     }
-    if (same_file(held->second.get(), held->first) && ::unlink(held->first.c_str()) != 0 &&
+    if (same_file(held->second.file.get(), held->first) && ::unlink(held->first.c_str()) != 0 &&
         errno != ENOENT) {
         throw Failure(error_number_for(errno, held->first));
     }
@@ -637,7 +657,7 @@ bool DosFileStore::holds_file(const fs::path& place, int descriptor) const {
     auto held = holds_.find(place);
     struct stat ours {};
     struct stat theirs {};
-    return held != holds_.end() && ::fstat(held->second.get(), &ours) == 0 &&
+    return held != holds_.end() && ::fstat(held->second.file.get(), &ours) == 0 &&
            ::fstat(descriptor, &theirs) == 0 && ours.st_dev == theirs.st_dev &&
            ours.st_ino == theirs.st_ino;
 }

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -30,7 +31,7 @@ class DosFileStore : public FileStore {
     void rename(std::string_view from, std::string_view to) override;
     std::unique_ptr<HostFile> create_beside(std::string_view dos_name,
                                             std::string& made_name) override;
-    std::unique_ptr<HostFile> open_held(std::string_view dos_name, bool& replaced) override;
+    std::unique_ptr<HostFile> open_held(std::string_view dos_name, HeldFile& found) override;
     void remove_held(std::string_view dos_name) override;
     bool folder_of_exists(std::string_view dos_name) override;
 
@@ -39,7 +40,12 @@ class DosFileStore : public FileStore {
     std::filesystem::path host_path(std::string_view dos_name) const;
 
   private:
-    using Holds = std::map<std::filesystem::path, Descriptor>;
+    // A file this run made, held by a descriptor that keeps its lock, with the bytes written.
+    struct Hold {
+        Descriptor file;
+        std::shared_ptr<std::string> written;
+    };
+    using Holds = std::map<std::filesystem::path, Hold>;
     // The hold this run has under `dos_name`, also when the name now finds another file that
     // differs from it only in letter case; none when the host cannot tell what it holds.
     Holds::iterator hold_named(std::string_view dos_name);
@@ -49,7 +55,6 @@ class DosFileStore : public FileStore {
 
     std::map<char, std::filesystem::path> drives_;
     StopSignals stop_;
-    // The files this run holds, each by a descriptor that keeps its lock.
     Holds holds_;
 };
 

@@ -11,6 +11,10 @@ namespace tovek {
 
 enum class OpenMode { input, output, append };
 
+// What became of a file this run wrote and holds, when it is read back: still as written, put
+// out of its name by another file, or written over in place (on a disk that ignores modes).
+enum class HeldFile { as_written, replaced, changed };
+
 // One open file of the host, as a stream of bytes. Failures raise `Failure` with the
 // lesson language's error number.
 class HostFile {
@@ -41,10 +45,10 @@ class FileStore {
     virtual std::unique_ptr<HostFile> create_beside(std::string_view dos_name,
                                                     std::string& made_name) = 0;
     // The file this run made with `create_beside` and holds under `dos_name`, read from its
-    // start whatever is now at that name; `replaced` says whether the name still leads to it.
-    // A store that holds no files opens the name.
-    virtual std::unique_ptr<HostFile> open_held(std::string_view dos_name, bool& replaced) {
-        replaced = false;
+    // start as this run wrote it, whatever is now at that name or in the file; `found` says
+    // what became of it. A store that holds no files opens the name.
+    virtual std::unique_ptr<HostFile> open_held(std::string_view dos_name, HeldFile& found) {
+        found = HeldFile::as_written;
         return open(dos_name, OpenMode::input);
     }
     // Lets go of the file held under `dos_name`, and removes the name only while it still

@@ -276,6 +276,41 @@ TEST_F(DosFileStoreTest, FileInPlaceReplacesWhatNoOtherRunHolds) {
     EXPECT_EQ(contents("notes.txt"), "the student's own notes");
 }
 
+// The return reads what the call wrote, however its file was dealt with meanwhile: left alone,
+// written over in place (where the disk ignores the file's mode), or put out of its name.
+TEST_F(DosFileStoreTest, HeldFileReadsBackAsThisRunWroteIt) {
+    struct Meanwhile {
+        std::string what;
+        std::function<void()> done;
+        HeldFile found;
+    };
+    const std::vector<Meanwhile> cases = {
+        {"left alone", [] {}, HeldFile::as_written},
+        {"written over in place", [&] { std::ofstream(root_ / "TOVEK1.STK") << "forged state"; },
+         HeldFile::changed},
+        {"replaced",
+         [&] {
+             put("forged.stk", "forged state");
+             fs::rename(root_ / "forged.stk", root_ / "TOVEK1.STK");
+         },
+         HeldFile::replaced},
+    };
+    for (const Meanwhile& meanwhile : cases) {
+        SCOPED_TRACE(meanwhile.what);
+        write_in_place(store_, "TOVEK1.STK", "the caller's state");
+        meanwhile.done();
+        HeldFile found = HeldFile::as_written;
+        auto file = store_.open_held("TOVEK1.STK", found);
+        std::string text(64, ' ');
+        text.resize(file->read(text.data(), text.size()));
+        EXPECT_EQ(text, "the caller's state");
+        EXPECT_EQ(found, meanwhile.found);
+        store_.remove_held("TOVEK1.STK");
+        EXPECT_EQ(fs::exists(root_ / "TOVEK1.STK"), meanwhile.found == HeldFile::replaced);
+        fs::remove(root_ / "TOVEK1.STK");
+    }
+}
+
 // A FIFO opens at once, however long its other end is in coming; its data reads as a file's
 // does, and a stop asked for ends any wait on it. A wait that would not end takes the test
 // down with it instead of hanging it.
