@@ -2,6 +2,7 @@
 
 #include "machine/failure.hpp"
 #include "machine/kept_bytes_files.hpp"
+#include "machine/left_behind_files.hpp"
 #include "machine/run_end.hpp"
 #include "machine/shared_folder_links.hpp"
 #include "machine/stop_wait.hpp"
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
@@ -372,24 +372,13 @@ bool made_beside(std::string_view entry, std::string_view name) {
 }
 
 // A run killed while it wrote a file beside `name` left it behind: such a file goes once no run
-// holds it. One made in the last few seconds stays, as its run may not have taken its hold yet.
-void remove_left_behind(const fs::path& folder, std::string_view name) {
-    constexpr std::time_t settled_seconds = 10;
-    std::time_t now = std::time(nullptr);
-    std::error_code failed;
-    fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, failed);
-    for (; !failed && entry != fs::directory_iterator(); entry.increment(failed)) {
-        const fs::path& found = entry->path();
-        if (!made_beside(found.filename().native(), name)) {
-            continue;
-        }
-        Descriptor file(::open(found.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat facts {};
-        if (file && ::fstat(file.get(), &facts) == 0 && S_ISREG(facts.st_mode) &&
-            facts.st_mtime + settled_seconds < now && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
-            same_file(file.get(), found)) {
-            ::unlink(found.c_str());
-        }
+// holds it.
+void remove_left_beside(const fs::path& folder, std::string_view name) {
+    Descriptor opened(
+        ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (opened) {
+        remove_left_behind(opened.get(),
+                           [name](std::string_view entry) { return made_beside(entry, name); });
     }
 }
 
@@ -505,7 +494,7 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
     if (name.empty()) {
         throw Failure(error::bad_file_name);
     }
-    remove_left_behind(place.parent_path(), name);
+    remove_left_beside(place.parent_path(), name);
     for (int attempt = 0; attempt < names_to_try; ++attempt) {
         std::string ending = "." + unique_tag() + ".NEW";
         fs::path beside = place.parent_path() / (name + ending);

@@ -1,5 +1,6 @@
 #include "machine/new_file.hpp"
 
+#include "machine/left_behind_files.hpp"
 #include "machine/shared_folder_links.hpp"
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,29 +108,40 @@ int open_as_it_is(int folder, const std::string& name, bool& replace) {
     return descriptor;
 }
 
+constexpr std::string_view tag_letters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t tag_size = 6;
+
 // A name of its own for a new file beside `name`: a dot, the name, a dot and six letters or
 // digits, so that a listing shows whose it is and hides it.
 std::string name_beside(const std::string& name) {
-    static constexpr char letters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char random[6] = {};
+    unsigned char random[tag_size] = {};
     if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
         auto now = std::chrono::steady_clock::now().time_since_epoch().count();
         for (unsigned char& byte : random) {
             byte = static_cast<unsigned char>(now ^ ::getpid());
-            now /= sizeof letters - 1;
+            now /= tag_letters.size();
         }
     }
     std::string made = "." + name + ".";
     for (unsigned char byte : random) {
-        made += letters[byte % (sizeof letters - 1)];
+        made += tag_letters[byte % tag_letters.size()];
     }
     return made;
 }
 
-// A new file beside `name` in `folder`, under a name of its own in `made`; -1 with errno when
-// there can be none.
+// Whether `entry` is a name that `name_beside` gives a new file beside `name`.
+bool made_beside(std::string_view entry, std::string_view name) {
+    return entry.size() == name.size() + 2 + tag_size && entry.starts_with('.') &&
+           entry.substr(1, name.size()) == name && entry[name.size() + 1] == '.' &&
+           entry.substr(name.size() + 2).find_first_not_of(tag_letters) == std::string_view::npos;
+}
+
+// A new file beside `name` in `folder`, under a name of its own in `made`, held by this run
+// while it is open; -1 with errno when there can be none. What killed runs left there goes.
 int new_file_beside(int folder, const std::string& name, std::string& made) {
+    remove_left_behind(folder,
+                       [&name](std::string_view entry) { return made_beside(entry, name); });
     constexpr int names_to_try = 100;
     for (int attempt = 0; attempt < names_to_try; ++attempt) {
         made = name_beside(name);
@@ -143,6 +156,9 @@ int new_file_beside(int folder, const std::string& name, std::string& made) {
             ::unlinkat(folder, made.c_str(), 0);
             errno = failure;
             return -1;
+        }
+        if (descriptor >= 0) {
+            ::flock(descriptor, LOCK_EX | LOCK_NB); // without locks it goes unheld
         }
         return descriptor;
     }
@@ -191,6 +207,7 @@ NewFile::NewFile(std::string file, std::string_view bytes, std::string_view what
         as_it_is = !replace;
         if (replace) {
             descriptor = new_file_beside(folder_.get(), name_, written_);
+            held_ = Descriptor(descriptor >= 0 ? ::dup(descriptor) : -1);
         }
     }
     if (descriptor < 0) {

@@ -39,6 +39,7 @@ class NewFile {
     Descriptor folder_;   // the folder the file goes in, opened once
     std::string name_;    // the file's name in that folder
     std::string written_; // the new file's name there, empty once it is gone or in place
+    Descriptor held_;     // keeps the new file held until it is in place
     std::optional<std::string> problem_;
 };
 

@@ -179,20 +179,33 @@ another_users_file_during_a_call)
     ! grep -qF "The other user ran a lesson." ann.out || fail "in place: the other user's lesson ran"
     ;;
 left_behind_temporary_files)
-    # Files a killed run left beside the call stack file go at the next call, unless a run holds
-    # one or it is no file of that kind.
-    for name in TOVEK1.STK.0123ABCD.NEW TOVEK1.STK.HELD0000.NEW TOVEK1.STK.notes.NEW; do
-        printf 'half a call stack file' > $name
+    # Files a killed run left beside a call stack file or an output go when a run writes that
+    # file again, unless a run holds one, it was made just now, it is another user's, or it is no
+    # file of that kind. Another user can own one only where the test runs as root.
+    for name in TOVEK1.STK.0123ABCD.NEW TOVEK1.STK.HELD0000.NEW TOVEK1.STK.notes.NEW \
+        TOVEK1.STK.0THE0USR.NEW .bob.screen.Xy12Zw .bob.screen.fresh1 .bob.screen.other1 \
+        .trace.txt.aB3dE9 .trace.txt.notes; do
+        printf 'half a file' > $name
         touch -d '1 hour ago' $name
     done
+    touch .bob.screen.fresh1
+    if [ "$(id -u)" = 0 ]; then
+        chown nobody TOVEK1.STK.0THE0USR.NEW .bob.screen.other1
+    fi
     exec 4< TOVEK1.STK.HELD0000.NEW
     flock -x 4
-    run 'Bob\n' bob bob.tvk || fail "status $?"
+    run 'Bob\n' bob --trace=trace.txt bob.tvk || fail "status $?"
     shows bob "Bob is back." || fail "Bob did not come back: $(cat bob.screen)"
     exec 4<&-
-    [ ! -e TOVEK1.STK.0123ABCD.NEW ] || fail "the left-behind file is still there"
-    [ -e TOVEK1.STK.HELD0000.NEW ] || fail "a file a run holds was removed"
-    [ -e TOVEK1.STK.notes.NEW ] || fail "a file of another kind was removed"
+    for gone in TOVEK1.STK.0123ABCD.NEW .bob.screen.Xy12Zw .trace.txt.aB3dE9; do
+        [ ! -e $gone ] || fail "the left-behind file $gone is still there"
+    done
+    for kept in TOVEK1.STK.HELD0000.NEW TOVEK1.STK.notes.NEW .bob.screen.fresh1 .trace.txt.notes; do
+        [ -e $kept ] || fail "$kept was removed"
+    done
+    if [ "$(id -u)" = 0 ]; then
+        [ -e TOVEK1.STK.0THE0USR.NEW ] && [ -e .bob.screen.other1 ] || fail "another user's file was removed"
+    fi
     ;;
 other_users_links_at_outputs)
     # In a folder without the sticky bit another user plants links to Bob's file at every name
