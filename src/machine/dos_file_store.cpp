@@ -449,6 +449,16 @@ std::filesystem::path DosFileStore::host_path(std::string_view dos_name) const {
     return place;
 }
 
+// Only the folders are looked up as names are: the file is the one of the name as written.
+std::filesystem::path DosFileStore::own_file_path(std::string_view dos_name) const {
+    std::string_view name = last_component(dos_name);
+    if (name.empty() || name.find('\0') != std::string_view::npos) {
+        throw Failure(error::bad_file_name);
+    }
+    std::string_view folder = dos_name.substr(0, dos_name.size() - name.size());
+    return (folder.empty() ? fs::path() : host_path(folder)) / std::string(name);
+}
+
 // Opened without waiting for the other end of a FIFO: a stop must be able to end the wait.
 // Reading, the file opens at once and the first read waits for data; writing, the open fails
 // until a reader has come, and is tried again meanwhile.
@@ -489,12 +499,13 @@ std::unique_ptr<HostFile> DosFileStore::open(std::string_view dos_name, OpenMode
 
 std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
                                                       std::string& made_name) {
-    fs::path place = host_path(dos_name);
-    std::string name(last_component(dos_name));
-    if (name.empty()) {
-        throw Failure(error::bad_file_name);
+    fs::path place = own_file_path(dos_name);
+    std::string name = place.filename().string();
+    // A folder is looked through for what killed runs left once a run: a listing costs as much
+    // as the folder is big, and a school's shared folder may hold thousands of files.
+    if (swept_.insert(place).second) {
+        remove_left_beside(place.parent_path(), name);
     }
-    remove_left_beside(place.parent_path(), name);
     for (int attempt = 0; attempt < names_to_try; ++attempt) {
         std::string ending = "." + unique_tag() + ".NEW";
         fs::path beside = place.parent_path() / (name + ending);
@@ -534,16 +545,16 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
 }
 
 void DosFileStore::rename(std::string_view from, std::string_view to) {
-    fs::path old_place = host_path(from);
-    fs::path new_place = host_path(to);
-    auto held = holds_.find(old_place);
+    auto held = holds_.find(own_file_path(from));
     if (held == holds_.end()) {
-        if (::rename(old_place.c_str(), new_place.c_str()) != 0) {
+        fs::path old_place = host_path(from);
+        if (::rename(old_place.c_str(), host_path(to).c_str()) != 0) {
             throw Failure(error_number_for(errno, old_place));
         }
         return;
     }
-    put_in_place(old_place, new_place);
+    fs::path new_place = own_file_path(to);
+    put_in_place(held->first, new_place);
     Hold hold = std::move(held->second);
     holds_.erase(held);
     holds_.insert_or_assign(new_place, std::move(hold)); // an older hold of ours goes with its file
@@ -591,11 +602,7 @@ void DosFileStore::put_in_place(const fs::path& from, const fs::path& to) const 
 // A hold that the host can say nothing of (a browser's, where one run has the folder to itself)
 // counts as none: the name is then read and removed as it stands.
 DosFileStore::Holds::iterator DosFileStore::hold_named(std::string_view dos_name) {
-    fs::path place = host_path(dos_name);
-    auto held = holds_.find(place);
-    if (held == holds_.end()) {
-        held = holds_.find(place.parent_path() / last_component(dos_name));
-    }
+    auto held = holds_.find(own_file_path(dos_name));
     struct stat facts {};
     return held != holds_.end() && ::fstat(held->second.file.get(), &facts) == 0 ? held
                                                                                  : holds_.end();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -40,6 +41,9 @@ class DosFileStore : public FileStore {
     std::filesystem::path host_path(std::string_view dos_name) const;
 
   private:
+    // The host path of a file this run names itself (a call stack file): it is always written
+    // under its name exactly as given, so no letter case of it is looked for in the folder.
+    std::filesystem::path own_file_path(std::string_view dos_name) const;
     // A file this run made, held by a descriptor that keeps its lock, with the bytes written.
     struct Hold {
         Descriptor file;
@@ -56,6 +60,8 @@ class DosFileStore : public FileStore {
     std::map<char, std::filesystem::path> drives_;
     StopSignals stop_;
     Holds holds_;
+    // The files beside which what killed runs left has been looked for.
+    std::set<std::filesystem::path> swept_;
 };
 
 // The error number of the lesson language for a host errno value.

@@ -36,10 +36,11 @@ class FileStore {
     // Removes the file; a file held by this run is let go once it is gone.
     virtual void remove(std::string_view dos_name) = 0;
     // Gives the file `from` the name `to`, replacing any file of that name. A file made by
-    // `create_beside` keeps its hold under the new name, and never replaces a file that
-    // another run holds (`Failure::held_file`).
+    // `create_beside` takes the name `to` exactly as written, keeps its hold under it, and never
+    // replaces a file that another run holds (`Failure::held_file`).
     virtual void rename(std::string_view from, std::string_view to) = 0;
-    // A new file for writing in the folder of `dos_name`, under a name that no file had, made
+    // A new file for writing in the folder of `dos_name`, under a name that no file had (the
+    // name of `dos_name` exactly as written, and a tag), made
     // without following a link; its DOS name goes to `made_name`. It is held by this run until
     // it is removed or the run ends, so that another run cannot take its place meanwhile.
     virtual std::unique_ptr<HostFile> create_beside(std::string_view dos_name,

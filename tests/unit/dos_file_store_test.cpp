@@ -276,6 +276,21 @@ TEST_F(DosFileStoreTest, FileInPlaceReplacesWhatNoOtherRunHolds) {
     EXPECT_EQ(contents("notes.txt"), "the student's own notes");
 }
 
+// A file the run names itself is written and found under its name exactly as given: a file of
+// another letter case beside it is neither looked for nor replaced.
+TEST_F(DosFileStoreTest, FileInPlaceTakesItsNameAsWritten) {
+    put("tovek1.stk", "a student's own file");
+    write_in_place(store_, "TOVEK1.STK", "state");
+    EXPECT_EQ(contents("tovek1.stk"), "a student's own file");
+    EXPECT_EQ(contents("TOVEK1.STK"), "state");
+    HeldFile found = HeldFile::replaced;
+    store_.open_held("TOVEK1.STK", found)->close();
+    EXPECT_EQ(found, HeldFile::as_written);
+    store_.remove_held("TOVEK1.STK");
+    EXPECT_FALSE(fs::exists(root_ / "TOVEK1.STK"));
+    EXPECT_EQ(contents("tovek1.stk"), "a student's own file");
+}
+
 // The return reads what the call wrote, however its file was dealt with meanwhile: left alone,
 // written over in place (where the disk ignores the file's mode), or put out of its name.
 TEST_F(DosFileStoreTest, HeldFileReadsBackAsThisRunWroteIt) {
