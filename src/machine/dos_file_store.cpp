@@ -399,6 +399,34 @@ std::string bytes_of(int descriptor) {
     }
 }
 
+// A new file in `folder` with no name until it is linked into place: a run killed while writing
+// it leaves nothing, and the folder changes once a call instead of twice, which counts in a big
+// folder. -1 where the host or the disk has no such files, or no way to name one.
+int unnamed_file_in(const fs::path& folder) {
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+    if (::access("/proc/self/fd", X_OK) != 0) {
+        return -1;
+    }
+    return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+    (void)folder;
+    return -1;
+#endif
+}
+
+// Gives the file with no name open as `descriptor` the name `to` while no file has it: false
+// when one has.
+bool link_unless_taken(int descriptor, const fs::path& to) {
+    const std::string open_file = "/proc/self/fd/" + std::to_string(descriptor);
+    if (::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return true;
+    }
+    if (errno == EEXIST) {
+        return false;
+    }
+    throw Failure(error_number_for(errno, to));
+}
+
 // Gives `from` the name `to` only while no file has it: false when one has.
 bool rename_unless_taken(const fs::path& from, const fs::path& to) {
 #ifdef RENAME_NOREPLACE
@@ -509,8 +537,15 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
     for (int attempt = 0; attempt < names_to_try; ++attempt) {
         std::string ending = "." + unique_tag() + ".NEW";
         fs::path beside = place.parent_path() / (name + ending);
-        int descriptor =
-            ::open(beside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (holds_.contains(beside)) {
+            continue; // a file of this run with no name yet has that tag
+        }
+        int descriptor = unnamed_file_in(place.parent_path());
+        const bool unnamed = descriptor >= 0;
+        if (!unnamed) {
+            descriptor =
+                ::open(beside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        }
         if (descriptor < 0 && (errno == EEXIST || errno == EINTR)) {
             continue;
         }
@@ -537,7 +572,7 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
         }
         // No other run can know of the file yet; without locks it goes unheld, as before.
         ::flock(hold.get(), LOCK_EX | LOCK_NB);
-        holds_.insert_or_assign(beside, Hold{std::move(hold), std::move(written)});
+        holds_.insert_or_assign(beside, Hold{std::move(hold), std::move(written), unnamed});
         made_name = std::string(dos_name) + ending;
         return file;
     }
@@ -554,7 +589,7 @@ void DosFileStore::rename(std::string_view from, std::string_view to) {
         return;
     }
     fs::path new_place = own_file_path(to);
-    put_in_place(held->first, new_place);
+    put_in_place(held->first, held->second, new_place);
     Hold hold = std::move(held->second);
     holds_.erase(held);
     holds_.insert_or_assign(new_place, std::move(hold)); // an older hold of ours goes with its file
@@ -563,12 +598,14 @@ void DosFileStore::rename(std::string_view from, std::string_view to) {
 // The file `to` is replaced only once it is locked here, so that of two runs that need it at
 // once, one finds it held; a file that is gone is taken only if no one took it first, and a
 // link of that name is removed, never followed.
-void DosFileStore::put_in_place(const fs::path& from, const fs::path& to) const {
+void DosFileStore::put_in_place(const fs::path& from, Hold& hold, const fs::path& to) const {
     for (int attempt = 0; attempt < names_to_try; ++attempt) {
         Descriptor there(::open(to.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (!there) {
             if (errno == ENOENT) {
-                if (rename_unless_taken(from, to)) {
+                if (hold.unnamed ? link_unless_taken(hold.file.get(), to)
+                                 : rename_unless_taken(from, to)) {
+                    hold.unnamed = false;
                     return;
                 }
             } else if (errno == ELOOP) {
@@ -591,6 +628,11 @@ void DosFileStore::put_in_place(const fs::path& from, const fs::path& to) const 
         } else if (!same_file(there.get(), to)) {
             continue; // another run put its own file there meanwhile: look at that one
         }
+        // A file with no name takes its own first, as only a named one can replace another.
+        if (hold.unnamed && !link_unless_taken(hold.file.get(), from)) {
+            throw Failure(error::file_system_failure);
+        }
+        hold.unnamed = false;
         if (::rename(from.c_str(), to.c_str()) != 0) {
             throw Failure(error_number_for(errno, from));
         }
@@ -660,6 +702,13 @@ bool DosFileStore::holds_file(const fs::path& place, int descriptor) const {
 
 // A held file is let go only once it is gone, so no other run can take it in between.
 void DosFileStore::remove(std::string_view dos_name) {
+    if (!last_component(dos_name).empty()) {
+        auto held = holds_.find(own_file_path(dos_name));
+        if (held != holds_.end() && held->second.unnamed) {
+            holds_.erase(held); // a file with no name goes with its last descriptor
+            return;
+        }
+    }
     fs::path place = host_path(dos_name);
     if (::unlink(place.c_str()) != 0) {
         throw Failure(error_number_for(errno, place));

@@ -48,6 +48,7 @@ class DosFileStore : public FileStore {
     struct Hold {
         Descriptor file;
         std::shared_ptr<std::string> written;
+        bool unnamed = false; // no name of the folder leads to it yet
     };
     using Holds = std::map<std::filesystem::path, Hold>;
     // The hold this run has under `dos_name`, also when the name now finds another file that
@@ -55,7 +56,8 @@ class DosFileStore : public FileStore {
     Holds::iterator hold_named(std::string_view dos_name);
     // Whether the open file `descriptor` is the one this run holds under `place`.
     bool holds_file(const std::filesystem::path& place, int descriptor) const;
-    void put_in_place(const std::filesystem::path& from, const std::filesystem::path& to) const;
+    void put_in_place(const std::filesystem::path& from, Hold& hold,
+                      const std::filesystem::path& to) const;
 
     std::map<char, std::filesystem::path> drives_;
     StopSignals stop_;

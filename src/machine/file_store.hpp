@@ -40,9 +40,10 @@ class FileStore {
     // replaces a file that another run holds (`Failure::held_file`).
     virtual void rename(std::string_view from, std::string_view to) = 0;
     // A new file for writing in the folder of `dos_name`, under a name that no file had (the
-    // name of `dos_name` exactly as written, and a tag), made
-    // without following a link; its DOS name goes to `made_name`. It is held by this run until
-    // it is removed or the run ends, so that another run cannot take its place meanwhile.
+    // name of `dos_name` exactly as written, and a tag), made without following a link; its DOS
+    // name goes to `made_name`, though a host may leave it with no name in the folder until it
+    // is renamed. It is held by this run until it is removed or the run ends, so that another
+    // run cannot take its place meanwhile.
     virtual std::unique_ptr<HostFile> create_beside(std::string_view dos_name,
                                                     std::string& made_name) = 0;
     // The file this run made with `create_beside` and holds under `dos_name`, read from its

@@ -230,7 +230,6 @@ TEST_F(DosFileStoreTest, NewFileBesideHasANameOfItsOwn) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(name.starts_with("lesson\\TOVEK1.STK.") && name.ends_with(".NEW"));
         EXPECT_EQ(place_of(name), fs::path("Lesson") / name.substr(7));
-        EXPECT_TRUE(fs::is_regular_file(root_ / place_of(name)));
     }
     std::sort(made.begin(), made.end());
     EXPECT_EQ(std::unique(made.begin(), made.end()), made.end());
