@@ -19,6 +19,7 @@ int main() {
         report_load(programs, start_up);
         report_text(programs, start_up);
         report_pager(programs);
+        report_calls_in_big_folder(programs);
         bool terminal_built = terminal_interface_built(programs);
         report_idle(programs, terminal_built);
         report_terminal_output(programs, terminal_built);

@@ -31,6 +31,7 @@ void report_start_up(const StartUp& start_up);
 void report_load(const Programs& programs, const StartUp& start_up);
 void report_text(const Programs& programs, const StartUp& start_up);
 void report_pager(const Programs& programs);
+void report_calls_in_big_folder(const Programs& programs);
 
 // True when `--interface=terminal` draws with terminal control, not as the headless
 // transcript does.

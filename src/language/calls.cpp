@@ -118,8 +118,13 @@ std::string in_use_message(const std::string& file_name) {
 }
 
 // Said when the call stack file's name no longer leads to the file this run wrote: someone
-// else's file there is neither read nor removed.
-std::string replaced_message(const std::string& file_name) {
+// else's file there is neither read nor removed; or when the file was written over in place:
+// what this run wrote is read all the same.
+std::string held_file_message(HeldFile found, const std::string& file_name) {
+    if (found == HeldFile::changed) {
+        return "another run or user changed " + file_name +
+               " during the call; this run went on in its own caller as it had written it";
+    }
     return "another run or user replaced or removed " + file_name +
            " during the call; this run went on in its own caller and left that file as it is";
 }
@@ -225,8 +230,8 @@ void save_caller_state(Interpreter& state) {
 void restore_caller_state(Interpreter& state) {
     Channels& channels = state.machine.channels;
     const std::string file_name = call_stack_file_place(state, state.call_depth);
-    bool replaced = false;
-    channels.open_held_file(stack_channel, file_name, replaced);
+    HeldFile found = HeldFile::as_written;
+    channels.open_held_file(stack_channel, file_name, found);
     state.program_file = channels.read_field_text(stack_channel);
     state.current_line = channels.read_field_number(stack_channel);
     state.if_depth = channels.read_field_number(stack_channel);
@@ -249,8 +254,8 @@ void restore_caller_state(Interpreter& state) {
     }
     channels.close_file(stack_channel);
     channels.delete_held_file(file_name);
-    if (replaced) {
-        state.diagnostics.push_back(replaced_message(file_name));
+    if (found != HeldFile::as_written) {
+        state.diagnostics.push_back(held_file_message(found, file_name));
     }
     state.program_name = state.program_file;
     forget_program(state);

@@ -546,10 +546,10 @@ std::string Channels::open_new_beside(int channel, std::string_view name) {
     return made_name;
 }
 
-void Channels::open_held_file(int channel, std::string_view name, bool& replaced) {
+void Channels::open_held_file(int channel, std::string_view name, HeldFile& found) {
     check_can_open(channel, name);
     open_.emplace(channel,
-                  std::make_unique<Channel>(OpenMode::input, store_.open_held(name, replaced)));
+                  std::make_unique<Channel>(OpenMode::input, store_.open_held(name, found)));
 }
 
 void Channels::delete_held_file(std::string_view name) {

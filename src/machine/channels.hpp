@@ -75,9 +75,9 @@ class Channels {
     // file had, and gives that name (see `FileStore::create_beside`).
     std::string open_new_beside(int channel, std::string_view name);
     // Opens for reading the file this run made beside `name` and put in its place, whatever is
-    // at that name now; `replaced` says whether another file has taken the name meanwhile (see
-    // `FileStore::open_held`).
-    void open_held_file(int channel, std::string_view name, bool& replaced);
+    // at that name now; `found` says whether another file has taken the name or the file was
+    // written over meanwhile (see `FileStore::open_held`).
+    void open_held_file(int channel, std::string_view name, HeldFile& found);
     // Removes `name` only while it is still the file this run holds there.
     void delete_held_file(std::string_view name);
 

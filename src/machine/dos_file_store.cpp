@@ -1,6 +1,8 @@
 #include "machine/dos_file_store.hpp"
 
 #include "machine/failure.hpp"
+#include "machine/kept_bytes_files.hpp"
+#include "machine/left_behind_files.hpp"
 #include "machine/run_end.hpp"
 #include "machine/shared_folder_links.hpp"
 #include "machine/stop_wait.hpp"
@@ -12,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
@@ -135,34 +136,45 @@ int open_flags(OpenMode mode) {
     throw Failure(error::bad_file_mode);
 }
 
-// A file a lesson writes (its record sheet) is written through a link at its name only when
-// that link may be written through. The name is looked at again once the file is open, so that
-// a link put there meanwhile is not written through either; a file written anew is cut back
-// only then.
+// A file a lesson writes (its record sheet) is written through a link, at its name or on the way
+// to it, only when that link may be written through. The name is looked at again once the file
+// is open, so that a link put there meanwhile is not written through either; a file written anew
+// is cut back only then.
 int open_to_write(const fs::path& place, OpenMode mode) {
+    fs::path refused;
+    Descriptor folder = open_folder_of(place, refused);
+    if (!refused.empty()) {
+        throw Failure::of_host(error::access_denied,
+                               absolute_name(refused) + ": " + another_users_link);
+    }
+    if (!folder) {
+        return -1;
+    }
+    const std::string name = place.filename().string();
     int flags = open_flags(mode) | O_NONBLOCK;
-    int descriptor = ::open(place.c_str(), flags | O_NOFOLLOW, 0666);
+    int descriptor = ::openat(folder.get(), name.c_str(), flags | O_NOFOLLOW, 0666);
     if (descriptor >= 0 || errno != ELOOP) {
         return descriptor;
     }
     struct stat link {};
-    if (::lstat(place.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+    if (::fstatat(folder.get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(link.st_mode)) {
         errno = ELOOP;
         return -1;
     }
-    const std::string refused = absolute_name(place) + ": " + another_users_link;
-    if (!may_write_through_link(place, link)) {
-        throw Failure::of_host(error::access_denied, refused);
+    const std::string refusal = absolute_name(place) + ": " + another_users_link;
+    if (!may_write_through_link(folder.get(), link)) {
+        throw Failure::of_host(error::access_denied, refusal);
     }
-    descriptor = ::open(place.c_str(), flags & ~O_TRUNC, 0666);
+    descriptor = ::openat(folder.get(), name.c_str(), flags & ~O_TRUNC, 0666);
     if (descriptor < 0) {
         return descriptor;
     }
     struct stat still {};
-    if (::lstat(place.c_str(), &still) != 0 || still.st_dev != link.st_dev ||
-        still.st_ino != link.st_ino) {
+    if (::fstatat(folder.get(), name.c_str(), &still, AT_SYMLINK_NOFOLLOW) != 0 ||
+        still.st_dev != link.st_dev || still.st_ino != link.st_ino) {
         ::close(descriptor);
-        throw Failure::of_host(error::access_denied, refused);
+        throw Failure::of_host(error::access_denied, refusal);
     }
     struct stat opened {};
     if ((flags & O_TRUNC) != 0 && ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
@@ -360,25 +372,59 @@ bool made_beside(std::string_view entry, std::string_view name) {
 }
 
 // A run killed while it wrote a file beside `name` left it behind: such a file goes once no run
-// holds it. One made in the last few seconds stays, as its run may not have taken its hold yet.
-void remove_left_behind(const fs::path& folder, std::string_view name) {
-    constexpr std::time_t settled_seconds = 10;
-    std::time_t now = std::time(nullptr);
-    std::error_code failed;
-    fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, failed);
-    for (; !failed && entry != fs::directory_iterator(); entry.increment(failed)) {
-        const fs::path& found = entry->path();
-        if (!made_beside(found.filename().native(), name)) {
+// holds it.
+void remove_left_beside(const fs::path& folder, std::string_view name) {
+    Descriptor opened(
+        ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (opened) {
+        remove_left_behind(opened.get(),
+                           [name](std::string_view entry) { return made_beside(entry, name); });
+    }
+}
+
+// What the file open as `descriptor` holds now, from its start; as much as could be read.
+std::string bytes_of(int descriptor) {
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        ssize_t count =
+            ::pread(descriptor, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+        if (count < 0 && errno == EINTR) {
             continue;
         }
-        Descriptor file(::open(found.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat facts {};
-        if (file && ::fstat(file.get(), &facts) == 0 && S_ISREG(facts.st_mode) &&
-            facts.st_mtime + settled_seconds < now && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
-            same_file(file.get(), found)) {
-            ::unlink(found.c_str());
+        if (count <= 0) {
+            return bytes;
         }
+        bytes.append(buffer, static_cast<std::size_t>(count));
     }
+}
+
+// A new file in `folder` with no name until it is linked into place: a run killed while writing
+// it leaves nothing, and the folder changes once a call instead of twice, which counts in a big
+// folder. -1 where the host or the disk has no such files, or no way to name one.
+int unnamed_file_in(const fs::path& folder) {
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+    if (::access("/proc/self/fd", X_OK) != 0) {
+        return -1;
+    }
+    return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+    (void)folder;
+    return -1;
+#endif
+}
+
+// Gives the file with no name open as `descriptor` the name `to` while no file has it: false
+// when one has.
+bool link_unless_taken(int descriptor, const fs::path& to) {
+    const std::string open_file = "/proc/self/fd/" + std::to_string(descriptor);
+    if (::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return true;
+    }
+    if (errno == EEXIST) {
+        return false;
+    }
+    throw Failure(error_number_for(errno, to));
 }
 
 // Gives `from` the name `to` only while no file has it: false when one has.
@@ -431,6 +477,16 @@ std::filesystem::path DosFileStore::host_path(std::string_view dos_name) const {
     return place;
 }
 
+// Only the folders are looked up as names are: the file is the one of the name as written.
+std::filesystem::path DosFileStore::own_file_path(std::string_view dos_name) const {
+    std::string_view name = last_component(dos_name);
+    if (name.empty() || name.find('\0') != std::string_view::npos) {
+        throw Failure(error::bad_file_name);
+    }
+    std::string_view folder = dos_name.substr(0, dos_name.size() - name.size());
+    return (folder.empty() ? fs::path() : host_path(folder)) / std::string(name);
+}
+
 // Opened without waiting for the other end of a FIFO: a stop must be able to end the wait.
 // Reading, the file opens at once and the first read waits for data; writing, the open fails
 // until a reader has come, and is tried again meanwhile.
@@ -471,17 +527,25 @@ std::unique_ptr<HostFile> DosFileStore::open(std::string_view dos_name, OpenMode
 
 std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
                                                       std::string& made_name) {
-    fs::path place = host_path(dos_name);
-    std::string name(last_component(dos_name));
-    if (name.empty()) {
-        throw Failure(error::bad_file_name);
+    fs::path place = own_file_path(dos_name);
+    std::string name = place.filename().string();
+    // A folder is looked through for what killed runs left once a run: a listing costs as much
+    // as the folder is big, and a school's shared folder may hold thousands of files.
+    if (swept_.insert(place).second) {
+        remove_left_beside(place.parent_path(), name);
     }
-    remove_left_behind(place.parent_path(), name);
     for (int attempt = 0; attempt < names_to_try; ++attempt) {
         std::string ending = "." + unique_tag() + ".NEW";
         fs::path beside = place.parent_path() / (name + ending);
-        int descriptor =
-            ::open(beside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (holds_.contains(beside)) {
+            continue; // a file of this run with no name yet has that tag
+        }
+        int descriptor = unnamed_file_in(place.parent_path());
+        const bool unnamed = descriptor >= 0;
+        if (!unnamed) {
+            descriptor =
+                ::open(beside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        }
         if (descriptor < 0 && (errno == EEXIST || errno == EINTR)) {
             continue;
         }
@@ -497,7 +561,9 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
             throw Failure::of_host(error_number_for(failure, beside),
                                    host_words(place.parent_path(), failure));
         }
-        auto file = std::make_unique<PosixFile>(descriptor, OpenMode::output, stop_);
+        auto written = std::make_shared<std::string>();
+        auto file = keeping_bytes(std::make_unique<PosixFile>(descriptor, OpenMode::output, stop_),
+                                  written);
         Descriptor hold(::dup(descriptor));
         if (!hold) {
             int failure = errno;
@@ -506,7 +572,7 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
         }
         // No other run can know of the file yet; without locks it goes unheld, as before.
         ::flock(hold.get(), LOCK_EX | LOCK_NB);
-        holds_.insert_or_assign(beside, std::move(hold));
+        holds_.insert_or_assign(beside, Hold{std::move(hold), std::move(written), unnamed});
         made_name = std::string(dos_name) + ending;
         return file;
     }
@@ -514,17 +580,17 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
 }
 
 void DosFileStore::rename(std::string_view from, std::string_view to) {
-    fs::path old_place = host_path(from);
-    fs::path new_place = host_path(to);
-    auto held = holds_.find(old_place);
+    auto held = holds_.find(own_file_path(from));
     if (held == holds_.end()) {
-        if (::rename(old_place.c_str(), new_place.c_str()) != 0) {
+        fs::path old_place = host_path(from);
+        if (::rename(old_place.c_str(), host_path(to).c_str()) != 0) {
             throw Failure(error_number_for(errno, old_place));
         }
         return;
     }
-    put_in_place(old_place, new_place);
-    Descriptor hold = std::move(held->second);
+    fs::path new_place = own_file_path(to);
+    put_in_place(held->first, held->second, new_place);
+    Hold hold = std::move(held->second);
     holds_.erase(held);
     holds_.insert_or_assign(new_place, std::move(hold)); // an older hold of ours goes with its file
 }
@@ -532,12 +598,14 @@ void DosFileStore::rename(std::string_view from, std::string_view to) {
 // The file `to` is replaced only once it is locked here, so that of two runs that need it at
 // once, one finds it held; a file that is gone is taken only if no one took it first, and a
 // link of that name is removed, never followed.
-void DosFileStore::put_in_place(const fs::path& from, const fs::path& to) const {
+void DosFileStore::put_in_place(const fs::path& from, Hold& hold, const fs::path& to) const {
     for (int attempt = 0; attempt < names_to_try; ++attempt) {
         Descriptor there(::open(to.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (!there) {
             if (errno == ENOENT) {
-                if (rename_unless_taken(from, to)) {
+                if (hold.unnamed ? link_unless_taken(hold.file.get(), to)
+                                 : rename_unless_taken(from, to)) {
+                    hold.unnamed = false;
                     return;
                 }
             } else if (errno == ELOOP) {
@@ -560,6 +628,11 @@ void DosFileStore::put_in_place(const fs::path& from, const fs::path& to) const 
         } else if (!same_file(there.get(), to)) {
             continue; // another run put its own file there meanwhile: look at that one
         }
+        // A file with no name takes its own first, as only a named one can replace another.
+        if (hold.unnamed && !link_unless_taken(hold.file.get(), from)) {
+            throw Failure(error::file_system_failure);
+        }
+        hold.unnamed = false;
         if (::rename(from.c_str(), to.c_str()) != 0) {
             throw Failure(error_number_for(errno, from));
         }
@@ -571,32 +644,28 @@ void DosFileStore::put_in_place(const fs::path& from, const fs::path& to) const 
 // A hold that the host can say nothing of (a browser's, where one run has the folder to itself)
 // counts as none: the name is then read and removed as it stands.
 DosFileStore::Holds::iterator DosFileStore::hold_named(std::string_view dos_name) {
-    fs::path place = host_path(dos_name);
-    auto held = holds_.find(place);
-    if (held == holds_.end()) {
-        held = holds_.find(place.parent_path() / last_component(dos_name));
-    }
+    auto held = holds_.find(own_file_path(dos_name));
     struct stat facts {};
-    return held != holds_.end() && ::fstat(held->second.get(), &facts) == 0 ? held : holds_.end();
+    return held != holds_.end() && ::fstat(held->second.file.get(), &facts) == 0 ? held
+                                                                                 : holds_.end();
 }
 
-// The name opened again when it still leads to the held file; else the hold itself is read,
-// which nothing else reads or writes: what another run or user put at the name since is never
-// read.
-std::unique_ptr<HostFile> DosFileStore::open_held(std::string_view dos_name, bool& replaced) {
+// What this run wrote is read back from memory: what another run or user put at the name since,
+// or wrote into the file itself where the disk ignores modes, is never read.
+std::unique_ptr<HostFile> DosFileStore::open_held(std::string_view dos_name, HeldFile& found) {
     auto held = hold_named(dos_name);
     if (held == holds_.end()) {
-        return FileStore::open_held(dos_name, replaced);
+        return FileStore::open_held(dos_name, found);
     }
-    Descriptor reading(::open(held->first.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    replaced = !reading || !holds_file(held->first, reading.get());
-    if (replaced) {
-        reading = Descriptor(::dup(held->second.get()));
-        if (!reading || ::lseek(reading.get(), 0, SEEK_SET) != 0) {
-            throw Failure(error_number_of_errno(errno));
-        }
+    Descriptor named(::open(held->first.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const std::string& written = *held->second.written;
+    if (!named || !holds_file(held->first, named.get())) {
+        found = HeldFile::replaced;
+    } else {
+        found =
+            bytes_of(held->second.file.get()) == written ? HeldFile::as_written : HeldFile::changed;
     }
-    return std::make_unique<PosixFile>(reading.release(), OpenMode::input, stop_);
+    return reading_bytes(written);
 }
 
 void DosFileStore::remove_held(std::string_view dos_name) {
@@ -605,7 +674,7 @@ void DosFileStore::remove_held(std::string_view dos_name) {
         remove(dos_name);
         return;
     }
-    if (same_file(held->second.get(), held->first) && ::unlink(held->first.c_str()) != 0 &&
+    if (same_file(held->second.file.get(), held->first) && ::unlink(held->first.c_str()) != 0 &&
         errno != ENOENT) {
         throw Failure(error_number_for(errno, held->first));
     }
@@ -626,24 +695,25 @@ bool DosFileStore::holds_file(const fs::path& place, int descriptor) const {
     auto held = holds_.find(place);
     struct stat ours {};
     struct stat theirs {};
-    return held != holds_.end() && ::fstat(held->second.get(), &ours) == 0 &&
+    return held != holds_.end() && ::fstat(held->second.file.get(), &ours) == 0 &&
            ::fstat(descriptor, &theirs) == 0 && ours.st_dev == theirs.st_dev &&
            ours.st_ino == theirs.st_ino;
 }
 
 // A held file is let go only once it is gone, so no other run can take it in between.
 void DosFileStore::remove(std::string_view dos_name) {
+    if (!last_component(dos_name).empty()) {
+        auto held = holds_.find(own_file_path(dos_name));
+        if (held != holds_.end() && held->second.unnamed) {
+            holds_.erase(held); // a file with no name goes with its last descriptor
+            return;
+        }
+    }
     fs::path place = host_path(dos_name);
     if (::unlink(place.c_str()) != 0) {
         throw Failure(error_number_for(errno, place));
     }
     holds_.erase(place);
-}
-
-Descriptor::~Descriptor() {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-    }
 }
 
 int error_number_of_errno(int host_errno) {

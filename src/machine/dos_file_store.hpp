@@ -1,33 +1,18 @@
 #pragma once
 
+#include "machine/descriptor.hpp"
 #include "machine/file_store.hpp"
 #include "machine/stop_wait.hpp"
 
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
 namespace tovek {
-
-// A host file descriptor, closed when it goes.
-class Descriptor {
-  public:
-    explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
-    Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        std::swap(descriptor_, other.descriptor_);
-        return *this;
-    }
-    ~Descriptor();
-    int get() const { return descriptor_; }
-    int release() { return std::exchange(descriptor_, -1); }
-    explicit operator bool() const { return descriptor_ >= 0; }
-
-  private:
-    int descriptor_;
-};
 
 // DOS file names on this host: "\" and "/" separate directories, "X:" names a mounted drive,
 // and a name that does not exist exactly as written is found case-insensitively, one
@@ -47,7 +32,7 @@ class DosFileStore : public FileStore {
     void rename(std::string_view from, std::string_view to) override;
     std::unique_ptr<HostFile> create_beside(std::string_view dos_name,
                                             std::string& made_name) override;
-    std::unique_ptr<HostFile> open_held(std::string_view dos_name, bool& replaced) override;
+    std::unique_ptr<HostFile> open_held(std::string_view dos_name, HeldFile& found) override;
     void remove_held(std::string_view dos_name) override;
     bool folder_of_exists(std::string_view dos_name) override;
 
@@ -56,18 +41,29 @@ class DosFileStore : public FileStore {
     std::filesystem::path host_path(std::string_view dos_name) const;
 
   private:
-    using Holds = std::map<std::filesystem::path, Descriptor>;
+    // The host path of a file this run names itself (a call stack file): it is always written
+    // under its name exactly as given, so no letter case of it is looked for in the folder.
+    std::filesystem::path own_file_path(std::string_view dos_name) const;
+    // A file this run made, held by a descriptor that keeps its lock, with the bytes written.
+    struct Hold {
+        Descriptor file;
+        std::shared_ptr<std::string> written;
+        bool unnamed = false; // no name of the folder leads to it yet
+    };
+    using Holds = std::map<std::filesystem::path, Hold>;
     // The hold this run has under `dos_name`, also when the name now finds another file that
     // differs from it only in letter case; none when the host cannot tell what it holds.
     Holds::iterator hold_named(std::string_view dos_name);
     // Whether the open file `descriptor` is the one this run holds under `place`.
     bool holds_file(const std::filesystem::path& place, int descriptor) const;
-    void put_in_place(const std::filesystem::path& from, const std::filesystem::path& to) const;
+    void put_in_place(const std::filesystem::path& from, Hold& hold,
+                      const std::filesystem::path& to) const;
 
     std::map<char, std::filesystem::path> drives_;
     StopSignals stop_;
-    // The files this run holds, each by a descriptor that keeps its lock.
     Holds holds_;
+    // The files beside which what killed runs left has been looked for.
+    std::set<std::filesystem::path> swept_;
 };
 
 // The error number of the lesson language for a host errno value.

@@ -11,6 +11,10 @@ namespace tovek {
 
 enum class OpenMode { input, output, append };
 
+// What became of a file this run wrote and holds, when it is read back: still as written, put
+// out of its name by another file, or written over in place (on a disk that ignores modes).
+enum class HeldFile { as_written, replaced, changed };
+
 // One open file of the host, as a stream of bytes. Failures raise `Failure` with the
 // lesson language's error number.
 class HostFile {
@@ -32,19 +36,21 @@ class FileStore {
     // Removes the file; a file held by this run is let go once it is gone.
     virtual void remove(std::string_view dos_name) = 0;
     // Gives the file `from` the name `to`, replacing any file of that name. A file made by
-    // `create_beside` keeps its hold under the new name, and never replaces a file that
-    // another run holds (`Failure::held_file`).
+    // `create_beside` takes the name `to` exactly as written, keeps its hold under it, and never
+    // replaces a file that another run holds (`Failure::held_file`).
     virtual void rename(std::string_view from, std::string_view to) = 0;
-    // A new file for writing in the folder of `dos_name`, under a name that no file had, made
-    // without following a link; its DOS name goes to `made_name`. It is held by this run until
-    // it is removed or the run ends, so that another run cannot take its place meanwhile.
+    // A new file for writing in the folder of `dos_name`, under a name that no file had (the
+    // name of `dos_name` exactly as written, and a tag), made without following a link; its DOS
+    // name goes to `made_name`, though a host may leave it with no name in the folder until it
+    // is renamed. It is held by this run until it is removed or the run ends, so that another
+    // run cannot take its place meanwhile.
     virtual std::unique_ptr<HostFile> create_beside(std::string_view dos_name,
                                                     std::string& made_name) = 0;
     // The file this run made with `create_beside` and holds under `dos_name`, read from its
-    // start whatever is now at that name; `replaced` says whether the name still leads to it.
-    // A store that holds no files opens the name.
-    virtual std::unique_ptr<HostFile> open_held(std::string_view dos_name, bool& replaced) {
-        replaced = false;
+    // start as this run wrote it, whatever is now at that name or in the file; `found` says
+    // what became of it. A store that holds no files opens the name.
+    virtual std::unique_ptr<HostFile> open_held(std::string_view dos_name, HeldFile& found) {
+        found = HeldFile::as_written;
         return open(dos_name, OpenMode::input);
     }
     // Lets go of the file held under `dos_name`, and removes the name only while it still

@@ -1,12 +1,16 @@
 #include "machine/new_file.hpp"
 
+#include "machine/left_behind_files.hpp"
 #include "machine/shared_folder_links.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,12 +25,12 @@ mode_t usual_mode() {
     return 0666 & ~mask;
 }
 
-// The mode of the user's own regular file that the new one replaces, which the user chose for
-// it; the usual mode for any other.
-mode_t mode_for(const std::string& file) {
+// The mode of the user's own regular file `name` in `folder` that the new one replaces, which
+// the user chose for it; the usual mode for any other.
+mode_t mode_for(int folder, const std::string& name) {
     struct stat facts {};
-    if (::lstat(file.c_str(), &facts) == 0 && S_ISREG(facts.st_mode) &&
-        facts.st_uid == ::geteuid()) {
+    if (::fstatat(folder, name.c_str(), &facts, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(facts.st_mode) && facts.st_uid == ::geteuid()) {
         return facts.st_mode & 07777;
     }
     return usual_mode();
@@ -78,23 +82,20 @@ int named_descriptor(std::string_view file) {
     return -1;
 }
 
-// The output `file` opened as it is when it is one of the run's own descriptors (a copy of
-// it, never a path opened again), or no regular file (a FIFO, a device) named as it is or
-// through a link that may be written through. Otherwise -1 and nothing is changed; `replace`
-// then says whether the file gets a new one in its place: not when a stop ended the wait for
-// a FIFO's reader.
-int open_as_it_is(const std::string& file, bool& replace) {
+// The output `name` in `folder` opened as it is when it is no regular file (a FIFO, a device),
+// named as it is or through a link that may be written through. Otherwise -1 and nothing is
+// changed; `replace` then says whether the file gets a new one in its place: not when a stop
+// ended the wait for a FIFO's reader.
+int open_as_it_is(int folder, const std::string& name, bool& replace) {
     constexpr int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
-    replace = false;
-    if (int own = named_descriptor(file); own >= 0) {
-        return ::fcntl(own, F_DUPFD_CLOEXEC, 0);
-    }
-    int descriptor = ::open(file.c_str(), flags | O_NOFOLLOW);
+    int descriptor = ::openat(folder, name.c_str(), flags | O_NOFOLLOW);
     struct stat link {};
-    if (descriptor < 0 && errno == ELOOP && ::lstat(file.c_str(), &link) == 0 &&
-        S_ISLNK(link.st_mode) && may_write_through_link(file, link)) {
-        descriptor = ::open(file.c_str(), flags);
+    if (descriptor < 0 && errno == ELOOP &&
+        ::fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode) &&
+        may_write_through_link(folder, link)) {
+        descriptor = ::openat(folder, name.c_str(), flags);
     }
+    replace = false;
     if (descriptor < 0) {
         replace = errno != EINTR;
         return -1;
@@ -107,38 +108,112 @@ int open_as_it_is(const std::string& file, bool& replace) {
     return descriptor;
 }
 
-// A new file beside `file`, under a name of its own; -1 with errno when there can be none.
-int new_file_beside(const std::string& file, std::string& made) {
-    std::filesystem::path target(file);
-    std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-    made = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    int descriptor = ::mkostemp(made.data(), O_CLOEXEC);
-    if (descriptor >= 0 && ::fchmod(descriptor, mode_for(file)) != 0) {
-        int failure = errno;
-        ::close(descriptor);
-        ::unlink(made.c_str());
-        errno = failure;
-        return -1;
+constexpr std::string_view tag_letters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t tag_size = 6;
+
+// A name of its own for a new file beside `name`: a dot, the name, a dot and six letters or
+// digits, so that a listing shows whose it is and hides it.
+std::string name_beside(const std::string& name) {
+    unsigned char random[tag_size] = {};
+    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        for (unsigned char& byte : random) {
+            byte = static_cast<unsigned char>(now ^ ::getpid());
+            now /= tag_letters.size();
+        }
     }
-    return descriptor;
+    std::string made = "." + name + ".";
+    for (unsigned char byte : random) {
+        made += tag_letters[byte % tag_letters.size()];
+    }
+    return made;
+}
+
+// Whether `entry` is a name that `name_beside` gives a new file beside `name`.
+bool made_beside(std::string_view entry, std::string_view name) {
+    return entry.size() == name.size() + 2 + tag_size && entry.starts_with('.') &&
+           entry.substr(1, name.size()) == name && entry[name.size() + 1] == '.' &&
+           entry.substr(name.size() + 2).find_first_not_of(tag_letters) == std::string_view::npos;
+}
+
+// A new file beside `name` in `folder`, under a name of its own in `made`, held by this run
+// while it is open; -1 with errno when there can be none. What killed runs left there goes.
+int new_file_beside(int folder, const std::string& name, std::string& made) {
+    remove_left_behind(folder,
+                       [&name](std::string_view entry) { return made_beside(entry, name); });
+    constexpr int names_to_try = 100;
+    for (int attempt = 0; attempt < names_to_try; ++attempt) {
+        made = name_beside(name);
+        int descriptor = ::openat(folder, made.c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor < 0 && errno == EEXIST) {
+            continue;
+        }
+        if (descriptor >= 0 && ::fchmod(descriptor, mode_for(folder, name)) != 0) {
+            int failure = errno;
+            ::close(descriptor);
+            ::unlinkat(folder, made.c_str(), 0);
+            errno = failure;
+            return -1;
+        }
+        if (descriptor >= 0) {
+            ::flock(descriptor, LOCK_EX | LOCK_NB); // without locks it goes unheld
+        }
+        return descriptor;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The folder that `file` goes in, and its name there; a problem's words when another user's
+// link on the way stops it.
+struct OutputPlace {
+    Descriptor folder;
+    std::string name;
+    std::string refused;
+};
+
+OutputPlace place_of(const std::string& file) {
+    std::filesystem::path refused;
+    OutputPlace place{open_folder_of(file, refused),
+                      std::filesystem::path(file).filename().string(), ""};
+    if (!refused.empty()) {
+        std::error_code failed;
+        std::filesystem::path absolute = std::filesystem::absolute(refused, failed);
+        place.refused = (failed ? refused : absolute).string() + ": " + another_users_link;
+    }
+    return place;
 }
 
 } // namespace
 
 NewFile::NewFile(std::string file, std::string_view bytes, std::string_view what)
     : file_(std::move(file)), what_(what) {
-    bool replace = false;
-    int descriptor = open_as_it_is(file_, replace);
-    bool as_it_is = !replace;
-    std::string made;
-    if (replace) {
-        descriptor = new_file_beside(file_, made);
+    int descriptor = named_descriptor(file_);
+    bool as_it_is = descriptor >= 0;
+    if (as_it_is) {
+        descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    } else {
+        OutputPlace place = place_of(file_);
+        if (!place.refused.empty()) {
+            problem_ = "cannot write " + what_ + file_ + ": " + place.refused;
+            return;
+        }
+        folder_ = std::move(place.folder);
+        name_ = std::move(place.name);
+        bool replace = false;
+        descriptor = folder_ ? open_as_it_is(folder_.get(), name_, replace) : -1;
+        as_it_is = !replace;
+        if (replace) {
+            descriptor = new_file_beside(folder_.get(), name_, written_);
+            held_ = Descriptor(descriptor >= 0 ? ::dup(descriptor) : -1);
+        }
     }
     if (descriptor < 0) {
         problem_ = cannot_write(errno);
         return;
     }
-    written_ = made;
     bool whole = write_all(descriptor, bytes) && (as_it_is || ::fsync(descriptor) == 0);
     int error = errno;
     if (::close(descriptor) != 0 && whole) {
@@ -152,7 +227,7 @@ NewFile::NewFile(std::string file, std::string_view bytes, std::string_view what
 
 NewFile::~NewFile() {
     if (!written_.empty()) {
-        ::unlink(written_.c_str());
+        ::unlinkat(folder_.get(), written_.c_str(), 0);
     }
 }
 
@@ -160,11 +235,13 @@ std::string NewFile::cannot_write(int host_errno) const {
     return "cannot write " + what_ + file_ + ": " + std::strerror(host_errno);
 }
 
+// Renamed within the folder that was opened, so that a link swapped in on the way since
+// cannot lead the file elsewhere.
 std::optional<std::string> NewFile::put_in_place() {
     if (problem_ || written_.empty()) {
         return problem_;
     }
-    if (std::rename(written_.c_str(), file_.c_str()) != 0) {
+    if (::renameat(folder_.get(), written_.c_str(), folder_.get(), name_.c_str()) != 0) {
         return cannot_write(errno);
     }
     written_.clear();
@@ -172,21 +249,32 @@ std::optional<std::string> NewFile::put_in_place() {
 }
 
 OutputStream::OutputStream(const std::string& file) : std::ostream(&buffer_) {
-    bool replace = false;
-    int descriptor = open_as_it_is(file, replace);
-    if (replace) {
+    int descriptor = named_descriptor(file);
+    if (descriptor >= 0) {
+        descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    } else if (OutputPlace place = place_of(file); !place.refused.empty()) {
+        buffer_.problem = place.refused;
+    } else if (place.folder) {
+        bool replace = false;
+        descriptor = open_as_it_is(place.folder.get(), place.name, replace);
         std::string made;
-        descriptor = new_file_beside(file, made);
-        if (descriptor >= 0 && std::rename(made.c_str(), file.c_str()) != 0) {
+        if (replace) {
+            descriptor = new_file_beside(place.folder.get(), place.name, made);
+        }
+        if (replace && descriptor >= 0 &&
+            ::renameat(place.folder.get(), made.c_str(), place.folder.get(), place.name.c_str()) !=
+                0) {
             int failure = errno;
             ::close(descriptor);
-            ::unlink(made.c_str());
+            ::unlinkat(place.folder.get(), made.c_str(), 0);
             errno = failure;
             descriptor = -1;
         }
     }
     if (descriptor < 0) {
-        buffer_.problem = std::strerror(errno);
+        if (buffer_.problem.empty()) {
+            buffer_.problem = std::strerror(errno);
+        }
         setstate(std::ios::badbit);
     }
     buffer_.descriptor = descriptor;

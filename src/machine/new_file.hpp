@@ -1,5 +1,7 @@
 #pragma once
 
+#include "machine/descriptor.hpp"
+
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -14,7 +16,8 @@ namespace tovek {
 // one of them could be written. One never put in place is removed. One of the run's own
 // descriptors, named exactly so (/dev/stdout, /dev/fd/N), is written through that descriptor;
 // a file that is no regular one (a FIFO, a device), named as it is or through a link that may
-// be written through (see `may_write_through_link`), is written as it is.
+// be written through (see `may_write_through_link`), is written as it is. The folders on the
+// way are opened by the same rule for links.
 class NewFile {
   public:
     // `what` names the file in the problem's words ("the screen dump "), before its name.
@@ -33,7 +36,10 @@ class NewFile {
 
     std::string file_;
     std::string what_;
-    std::string written_; // the new file's name, empty once it is gone or in place
+    Descriptor folder_;   // the folder the file goes in, opened once
+    std::string name_;    // the file's name in that folder
+    std::string written_; // the new file's name there, empty once it is gone or in place
+    Descriptor held_;     // keeps the new file held until it is in place
     std::optional<std::string> problem_;
 };
 

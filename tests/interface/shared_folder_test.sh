@@ -3,7 +3,8 @@
 #   shared_folder_test.sh TOVEK CASE
 # CASE: two_runs_one_folder, two_runs_own_state_folders, state_folder_not_there,
 # link_at_the_temporary_name, nothing_left_after_a_failed_call, another_users_file_during_a_call,
-# left_behind_temporary_files, other_users_links_at_outputs, outputs_that_are_no_files,
+# left_behind_temporary_files, other_users_links_at_outputs, other_users_links_on_the_way,
+# outputs_that_are_no_files,
 # records_dir_on_a_read_only_folder, two_writers_on_a_full_disk. The cases with another user
 # need root (runuser), and so does the full disk (a small tmpfs); they are skipped otherwise.
 set -u
@@ -178,20 +179,33 @@ another_users_file_during_a_call)
     ! grep -qF "The other user ran a lesson." ann.out || fail "in place: the other user's lesson ran"
     ;;
 left_behind_temporary_files)
-    # Files a killed run left beside the call stack file go at the next call, unless a run holds
-    # one or it is no file of that kind.
-    for name in TOVEK1.STK.0123ABCD.NEW TOVEK1.STK.HELD0000.NEW TOVEK1.STK.notes.NEW; do
-        printf 'half a call stack file' > $name
+    # Files a killed run left beside a call stack file or an output go when a run writes that
+    # file again, unless a run holds one, it was made just now, it is another user's, or it is no
+    # file of that kind. Another user can own one only where the test runs as root.
+    for name in TOVEK1.STK.0123ABCD.NEW TOVEK1.STK.HELD0000.NEW TOVEK1.STK.notes.NEW \
+        TOVEK1.STK.0THE0USR.NEW .bob.screen.Xy12Zw .bob.screen.fresh1 .bob.screen.other1 \
+        .trace.txt.aB3dE9 .trace.txt.notes; do
+        printf 'half a file' > $name
         touch -d '1 hour ago' $name
     done
+    touch .bob.screen.fresh1
+    if [ "$(id -u)" = 0 ]; then
+        chown nobody TOVEK1.STK.0THE0USR.NEW .bob.screen.other1
+    fi
     exec 4< TOVEK1.STK.HELD0000.NEW
     flock -x 4
-    run 'Bob\n' bob bob.tvk || fail "status $?"
+    run 'Bob\n' bob --trace=trace.txt bob.tvk || fail "status $?"
     shows bob "Bob is back." || fail "Bob did not come back: $(cat bob.screen)"
     exec 4<&-
-    [ ! -e TOVEK1.STK.0123ABCD.NEW ] || fail "the left-behind file is still there"
-    [ -e TOVEK1.STK.HELD0000.NEW ] || fail "a file a run holds was removed"
-    [ -e TOVEK1.STK.notes.NEW ] || fail "a file of another kind was removed"
+    for gone in TOVEK1.STK.0123ABCD.NEW .bob.screen.Xy12Zw .trace.txt.aB3dE9; do
+        [ ! -e $gone ] || fail "the left-behind file $gone is still there"
+    done
+    for kept in TOVEK1.STK.HELD0000.NEW TOVEK1.STK.notes.NEW .bob.screen.fresh1 .trace.txt.notes; do
+        [ -e $kept ] || fail "$kept was removed"
+    done
+    if [ "$(id -u)" = 0 ]; then
+        [ -e TOVEK1.STK.0THE0USR.NEW ] && [ -e .bob.screen.other1 ] || fail "another user's file was removed"
+    fi
     ;;
 other_users_links_at_outputs)
     # In a folder without the sticky bit another user plants links to Bob's file at every name
@@ -235,6 +249,37 @@ other_users_links_at_outputs)
     run 'Bob\n' own own.tvk || fail "own links: status $?: $(cat own.err)"
     for sheet in mine class; do
         grep -qaF "NAME.....Bob" records/$sheet.txt || fail "no record through the link to $sheet.txt"
+    done
+    ;;
+other_users_links_on_the_way)
+    # Links as folders on the way to the record sheet and to the outputs: another user's link in
+    # Bob's folder is not followed, and the folder it leads to gets no file; Bob's own link, and
+    # one of the owner of the folder that holds it, lead on.
+    if [ "$(id -u)" != 0 ]; then
+        echo "skipped: acting as another user needs root (runuser)"
+        exit 77
+    fi
+    chmod 0777 "$work"
+    mkdir victim records teachers
+    chown nobody teachers
+    runuser -u nobody -- ln -s "$work/victim" CLASS
+    ln -s "$work/records" MINE
+    runuser -u nobody -- ln -s "$work/records" teachers/CLASS
+    for way in CLASS MINE teachers/CLASS; do
+        printf '.response %s\\SHEET.TXT\n.mark\nMarked.\n' "$(echo $way | tr / '\\')" > mark.tvk
+        rm -f records/* victim/*
+        printf 'Bob\n' | timeout 20 "$tovek" --headless --dump-screen=$way/bob.screen \
+            --trace=$way/trace.txt mark.tvk > bob.out 2> bob.err
+        status=$?
+        if [ $way = CLASS ]; then
+            [ $status = 1 ] && [ -z "$(ls victim)" ] || fail "$way: status $status, in victim: $(ls victim)"
+            [ "$(grep -cF "$work/CLASS: another user's link, not followed" bob.err)" = 3 ] ||
+                fail "$way: standard error does not say whose link stopped each file: $(cat bob.err)"
+            continue
+        fi
+        [ $status = 0 ] || fail "$way: status $status"
+        grep -qaF "NAME.....Bob" records/SHEET.TXT && grep -qxF "Marked." records/bob.screen &&
+            grep -qF ".mark" records/trace.txt || fail "$way: not every file went through the link"
     done
     ;;
 outputs_that_are_no_files)

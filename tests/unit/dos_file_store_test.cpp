@@ -230,7 +230,6 @@ TEST_F(DosFileStoreTest, NewFileBesideHasANameOfItsOwn) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(name.starts_with("lesson\\TOVEK1.STK.") && name.ends_with(".NEW"));
         EXPECT_EQ(place_of(name), fs::path("Lesson") / name.substr(7));
-        EXPECT_TRUE(fs::is_regular_file(root_ / place_of(name)));
     }
     std::sort(made.begin(), made.end());
     EXPECT_EQ(std::unique(made.begin(), made.end()), made.end());
@@ -274,6 +273,56 @@ TEST_F(DosFileStoreTest, FileInPlaceReplacesWhatNoOtherRunHolds) {
     EXPECT_FALSE(fs::is_symlink(root_ / "TOVEK2.STK"));
     EXPECT_EQ(contents("TOVEK2.STK"), "state");
     EXPECT_EQ(contents("notes.txt"), "the student's own notes");
+}
+
+// A file the run names itself is written and found under its name exactly as given: a file of
+// another letter case beside it is neither looked for nor replaced.
+TEST_F(DosFileStoreTest, FileInPlaceTakesItsNameAsWritten) {
+    put("tovek1.stk", "a student's own file");
+    write_in_place(store_, "TOVEK1.STK", "state");
+    EXPECT_EQ(contents("tovek1.stk"), "a student's own file");
+    EXPECT_EQ(contents("TOVEK1.STK"), "state");
+    HeldFile found = HeldFile::replaced;
+    store_.open_held("TOVEK1.STK", found)->close();
+    EXPECT_EQ(found, HeldFile::as_written);
+    store_.remove_held("TOVEK1.STK");
+    EXPECT_FALSE(fs::exists(root_ / "TOVEK1.STK"));
+    EXPECT_EQ(contents("tovek1.stk"), "a student's own file");
+}
+
+// The return reads what the call wrote, however its file was dealt with meanwhile: left alone,
+// written over in place (where the disk ignores the file's mode), or put out of its name.
+TEST_F(DosFileStoreTest, HeldFileReadsBackAsThisRunWroteIt) {
+    struct Meanwhile {
+        std::string what;
+        std::function<void()> done;
+        HeldFile found;
+    };
+    const std::vector<Meanwhile> cases = {
+        {"left alone", [] {}, HeldFile::as_written},
+        {"written over in place", [&] { std::ofstream(root_ / "TOVEK1.STK") << "forged state"; },
+         HeldFile::changed},
+        {"replaced",
+         [&] {
+             put("forged.stk", "forged state");
+             fs::rename(root_ / "forged.stk", root_ / "TOVEK1.STK");
+         },
+         HeldFile::replaced},
+    };
+    for (const Meanwhile& meanwhile : cases) {
+        SCOPED_TRACE(meanwhile.what);
+        write_in_place(store_, "TOVEK1.STK", "the caller's state");
+        meanwhile.done();
+        HeldFile found = HeldFile::as_written;
+        auto file = store_.open_held("TOVEK1.STK", found);
+        std::string text(64, ' ');
+        text.resize(file->read(text.data(), text.size()));
+        EXPECT_EQ(text, "the caller's state");
+        EXPECT_EQ(found, meanwhile.found);
+        store_.remove_held("TOVEK1.STK");
+        EXPECT_EQ(fs::exists(root_ / "TOVEK1.STK"), meanwhile.found == HeldFile::replaced);
+        fs::remove(root_ / "TOVEK1.STK");
+    }
 }
 
 // A FIFO opens at once, however long its other end is in coming; its data reads as a file's
