@@ -11,8 +11,9 @@
 namespace tovek {
 
 namespace {
-// A request to stop is looked at every few hundred lines, which a student never notices; the
-// step limit is exact. A busy lesson tells the host about its display about 25 times a second.
+// A request to stop is looked at every few thousand lines, which a student never notices (and
+// in the page each look asks the browser's clock); the step limit is exact. A busy lesson tells
+// the host about its display about 25 times a second.
 constexpr uint64_t lines_between_checks = 4096;
 constexpr std::chrono::milliseconds display_interval{40};
 
