@@ -10,9 +10,9 @@ import { fflate, launchBrowser, openPage, waitForRunEnd } from './browser.mjs';
 import { TOP } from './native_run.mjs';
 import { serveFolder } from './static_server.mjs';
 
-// Ten million lines and more, far longer than the page keeps the tab at once.
+// Ninety million lines, about a third of a second in the page: far longer than it keeps the tab.
 const COUNTING = [
-    '.inc (2),3000',
+    '.inc (2),30000',
     ':outer',
     '.inc (1),1000',
     ':inner',
@@ -34,10 +34,10 @@ let browser;
 let server;
 
 before(async () => {
-    const lessons = { 'COUNTING.TVK': COUNTING, 'ENDLESS.TVK': ENDLESS };
-    const zip = fflate.zipSync(
-        Object.fromEntries(Object.entries(lessons).map(([name, text]) => [name, fflate.strToU8(text)])),
-    );
+    const zip = fflate.zipSync({
+        'COUNTING.TVK': fflate.strToU8(COUNTING),
+        'ENDLESS.TVK': fflate.strToU8(ENDLESS),
+    });
     server = await serveFolder(
         resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web'),
         new Map([['/lessons/busy.zip', Buffer.from(zip)]]),
@@ -59,15 +59,17 @@ async function runBusy(lesson, whileRunning) {
     return { end: await waitForRunEnd(page), console };
 }
 
-test('a busy lesson gives the tab back and goes on where it was, to its end or a stop', async () => {
+test('a busy lesson gives the tab back and goes on, to its end or to a stop', async () => {
     const counted = await runBusy('COUNTING.TVK', async () => {});
-    assert.equal(counted.end.status, 0, `${counted.end.diagnostics}\n${counted.console.join('\n')}`);
+    const countedSaid = `${counted.end.diagnostics}\n${counted.console.join('\n')}`;
+    assert.equal(counted.end.status, 0, countedSaid);
     assert.equal(counted.end.words, 'The lesson ended.');
 
     const stopped = await runBusy('ENDLESS.TVK', async (page) => {
         await new Promise((done) => setTimeout(done, 300));
         await page.click('#stop');
     });
-    assert.equal(stopped.end.status, 130, `${stopped.end.diagnostics}\n${stopped.console.join('\n')}`);
+    const stoppedSaid = `${stopped.end.diagnostics}\n${stopped.console.join('\n')}`;
+    assert.equal(stopped.end.status, 130, stoppedSaid);
     assert.equal(stopped.end.words, 'Stopped.');
 });
