@@ -43,13 +43,18 @@ test-sanitize: deps-test
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 # The page in Debian's Chromium, headless, next to the native tovek (the plain build's) run on
-# the same lessons with the same keys; puppeteer-core comes with the page's npm packages.
+# the same lessons with the same keys; puppeteer-core comes with the page's npm packages. The
+# page tested is make web's with the module that keeps Asyncify's checks (build-web-checked/),
+# so that a wait the build takes for none fails the tests.
 .PHONY: test-web
 test-web: deps-test web
 	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 	[ -d web/node_modules ] || npm ci --prefix web
-	TOVEK=$(BUILD)/tovek TOVEK_WEB_DIR=$(WEB_OUT) node --test tests/web/*_test.mjs
+	rm -rf $(WEB_CHECKED_OUT)
+	cp -r $(WEB_OUT) $(WEB_CHECKED_OUT)
+	cp $(WEB_BUILD)/checked/tovek.js $(WEB_BUILD)/checked/tovek.wasm $(WEB_CHECKED_OUT)/
+	TOVEK=$(BUILD)/tovek TOVEK_WEB_DIR=$(WEB_CHECKED_OUT) node --test tests/web/*_test.mjs
 
 # Benchmarks, in a build folder of their own; never part of make test. bench/setup.sh installs
 # what they need; the page's benchmark measures what make web builds.
@@ -69,7 +74,8 @@ format:
 	$(CLANG_FORMAT) -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(GLYPH_BUILD) $(WEB_OUT)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(GLYPH_BUILD) $(WEB_OUT) \
+		$(WEB_CHECKED_OUT)
 
 # make install (PREFIX, DESTDIR as usual), make uninstall (undoes the last make install, from
 # its copy of CMake's install_manifest.txt, which every install rewrites) and make package (the
@@ -96,6 +102,7 @@ package: build web
 WEB_BUILD ?= build-emscripten
 GLYPH_BUILD ?= build-glyphs
 WEB_OUT ?= build-web
+WEB_CHECKED_OUT ?= build-web-checked
 WEB_BUDGET_BYTES = 1000000
 .PHONY: web deps-web
 

@@ -16,6 +16,7 @@ echo "In-process hot paths (Google Benchmark)"
 "$build/bench/tovek_bench_process"
 [ -d web/node_modules ] || npm ci --prefix web
 TOVEK="$build/tovek" TOVEK_WEB_DIR="$web" node bench/web/first_screen.mjs
+TOVEK="$build/tovek" TOVEK_WEB_DIR="$web" node bench/web/loop_speed.mjs
 echo
 python3 bench/classroom/records_at_once.py "$build/tovek"
 echo

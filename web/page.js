@@ -341,6 +341,8 @@ async function runLesson(page, start) {
     page.view.runEnd.hidden = true;
     page.view.diagnostics.hidden = true;
     delete document.body.dataset.status;
+    delete document.body.dataset.runBegan;
+    delete document.body.dataset.runEnded;
     page.diagnostics = [];
     const tovek = await page.interpreter;
     page.folder = layOutLessonFolder(tovek.FS, page.pack, page.written);
@@ -348,6 +350,8 @@ async function runLesson(page, start) {
     readFromStart(page.reader);
     const keeper = setInterval(() => keepWrittenFiles(page), KEEP_EVERY_MS);
     let status;
+    // The run's moments, for the page's speed to be measured by.
+    document.body.dataset.runBegan = String(performance.now());
     try {
         const run = tovek.ccall('tovek_web_run', 'number', ['string'], [start], { async: true });
         page.runBegun = true;
@@ -359,6 +363,7 @@ async function runLesson(page, start) {
         page.diagnostics.push(`tovek: ${problem.message}`);
         status = INTERPRETER_FAILED;
     }
+    document.body.dataset.runEnded = String(performance.now());
     clearInterval(keeper);
     takeKeys(page.keyboard, false);
     keepWrittenFiles(page);

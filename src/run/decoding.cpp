@@ -101,8 +101,14 @@ int run_as_written(Interpreter& state, const DecodedLine& line, int number) {
     const std::size_t pieces = state.text_pieces.size();
     DecodedLine now = line;
     now.execute = line.command->execute;
-    line.command->decode(state, state.line_text, now);
-    int next = now.execute(state, now, number);
+    int next = 0;
+    try {
+        line.command->decode(state, state.line_text, now);
+        next = now.execute(state, now, number);
+    } catch (const Failure&) {
+        state.failed_as_read = true;
+        throw;
+    }
     state.jump_choices.resize(choices);
     state.text_pieces.resize(pieces);
     return next;

@@ -130,6 +130,8 @@ struct Interpreter {
     std::vector<std::string> line_store; // line n is line_store[n - 1]
     int current_line = 0;
     std::string line_text;
+    // Set when a line read as it runs fails: `line_text` is then that line as it was read.
+    bool failed_as_read = false;
     std::string substitution_room; // where substitution builds the next line_text
     std::vector<TableEntry> label_table;
     std::vector<TableEntry> drill_table;

@@ -1,0 +1,75 @@
+// A busy lesson on the page: its lines run for long without a key to wait for, and it gives the
+// tab back to the browser between them, to be resumed where it was: a loop that ends ends as
+// natively, and one that never does is stopped by the Stop button, which the page can only take
+// while the lesson has given it the tab.
+import assert from 'node:assert/strict';
+import { resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { fflate, launchBrowser, openPage, waitForRunEnd } from './browser.mjs';
+import { TOP } from './native_run.mjs';
+import { serveFolder } from './static_server.mjs';
+
+// Ninety million lines, about a third of a second in the page: far longer than it keeps the tab.
+const COUNTING = [
+    '.inc (2),30000',
+    ':outer',
+    '.inc (1),1000',
+    ':inner',
+    '.dec (1),1',
+    '.got (1) done',
+    '.got  inner',
+    ':done',
+    '.dec (2),1',
+    '.got (2) finish',
+    '.got  outer',
+    ':finish',
+    'Counted.',
+    '.sto',
+    '',
+].join('\n');
+const ENDLESS = ':again\n.got  again\n';
+
+let browser;
+let server;
+
+before(async () => {
+    const zip = fflate.zipSync({
+        'COUNTING.TVK': fflate.strToU8(COUNTING),
+        'ENDLESS.TVK': fflate.strToU8(ENDLESS),
+    });
+    server = await serveFolder(
+        resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web'),
+        new Map([['/lessons/busy.zip', Buffer.from(zip)]]),
+    );
+    browser = await launchBrowser();
+});
+
+after(async () => {
+    await browser?.close();
+    await server?.close();
+});
+
+async function runBusy(lesson, whileRunning) {
+    const { page, console } = await openPage(browser);
+    await page.goto(`${server.address}/index.html?pack=lessons/busy.zip&start=${lesson}`);
+    await page.keyboard.type('Ann\n');
+    await page.waitForSelector('body[data-run-began]');
+    await whileRunning(page);
+    return { end: await waitForRunEnd(page), console };
+}
+
+test('a busy lesson gives the tab back and goes on, to its end or to a stop', async () => {
+    const counted = await runBusy('COUNTING.TVK', async () => {});
+    const countedSaid = `${counted.end.diagnostics}\n${counted.console.join('\n')}`;
+    assert.equal(counted.end.status, 0, countedSaid);
+    assert.equal(counted.end.words, 'The lesson ended.');
+
+    const stopped = await runBusy('ENDLESS.TVK', async (page) => {
+        await new Promise((done) => setTimeout(done, 300));
+        await page.click('#stop');
+    });
+    const stoppedSaid = `${stopped.end.diagnostics}\n${stopped.console.join('\n')}`;
+    assert.equal(stopped.end.status, 130, stoppedSaid);
+    assert.equal(stopped.end.words, 'Stopped.');
+});
