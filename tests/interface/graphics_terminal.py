@@ -43,10 +43,17 @@ CASES = {
     # A terminal with sixel graphics whose answers come only once it shows the first screen:
     # the screen is drawn without waiting for them, and the picture is pixels once they come.
     "sixel_answered_late": ("late", [], "sixel"),
+    # A terminal with sixel graphics on a slow link, whose answers come late and with a pause
+    # inside the device attributes: the pieces are one answer, not keys typed.
+    "sixel_answered_in_pieces": ("paused", [], "sixel"),
 }
 
 # The first screen's words: a terminal that answers late answers once it has shown them.
 FIRST_SCREEN = b"ENTER YOUR NAME"
+
+# How long a terminal on a slow link pauses inside an answer, and where.
+ANSWER_PAUSE = 0.2
+PAUSED_AFTER = b"\x1b[?62;"
 
 LESSON = """% A picture in 320x200 graphics with words under it.
 .mon=colour
@@ -71,7 +78,7 @@ def answers_to(role, output):
         text = query.group(0)
         if role == "silent":
             continue
-        sixel = role in ("sixel", "both", "late")
+        sixel = role in ("sixel", "both", "late", "paused")
         if text == b"\x1b[c":
             replies.append(b"\x1b[?62;4;22c" if sixel else b"\x1b[?62;22c")
         elif text == b"\x1b[16t" and sixel:
@@ -81,6 +88,15 @@ def answers_to(role, output):
         elif text.startswith(b"\x1b_G") and role in ("apc", "both"):
             replies.append(b"\x1b_Gi=31;OK\x1b\\")
     return b"".join(replies)
+
+
+def now_and_later(role, answers):
+    """The answers a terminal sends at once, and those it sends after a pause on a slow link."""
+    paused_at = answers.find(PAUSED_AFTER) if role == "paused" else -1
+    if paused_at < 0:
+        return answers, b""
+    split = paused_at + len(PAUSED_AFTER)
+    return answers[:split], answers[split:]
 
 
 def rest_of(fd):
@@ -115,7 +131,11 @@ def run(tovek, work, role, options):
     last_output = time.monotonic()
     deadline = time.monotonic() + 30
     status = None
+    later, later_at = b"", 0.0  # answers after a pause, and when they are sent
     while time.monotonic() < deadline:
+        if later and time.monotonic() >= later_at:
+            os.write(fd, later)
+            later = b""
         ready, _, _ = select.select([fd], [], [], 0.05)
         if ready:
             try:
@@ -128,9 +148,12 @@ def run(tovek, work, role, options):
             last_output = time.monotonic()
             # The device attributes come last: all the questions before them are in.
             last_question = output.rfind(b"\x1b[c")
-            holds_back = role == "late" and FIRST_SCREEN not in output
+            holds_back = role in ("late", "paused") and FIRST_SCREEN not in output
             if last_question >= answered and not holds_back:
-                os.write(fd, answers_to(role, output[answered:last_question + 3]))
+                answers = answers_to(role, output[answered:last_question + 3])
+                now, later = now_and_later(role, answers)
+                os.write(fd, now)
+                later_at = time.monotonic() + ANSWER_PAUSE
                 answered = last_question + 3
         elif steps and time.monotonic() - last_output > 0.8:
             os.write(fd, steps.pop(0))  # the screen is still: the next key

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs tovek in a real terminal emulator on an X server of the test's own (Xvfb): the X
-# terminal as a VT340, with sixel graphics, and the PC's 8 x 16 cells. Types into it with
-# xdotool and looks at its window with ImageMagick, as the student would see it.
+# terminal set to answer the device attributes query with sixel graphics (4 in the list), and
+# the PC's 8 x 16 cells. Types into it with xdotool and looks at its window with ImageMagick,
+# as the student would see it.
 # usage: x_terminal_test.sh TOVEK CASE
 # Every tool the cases use must be there: a missing one fails the case, it is never skipped.
 set -u

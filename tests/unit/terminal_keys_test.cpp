@@ -126,6 +126,90 @@ TEST(KeyDecoder, HoldsAnEscapeUntilTheSequenceEndsOrTheWaitIsOver) {
     EXPECT_FALSE(decoder.holds_partial());
 }
 
+struct PauseCase {
+    const char* what;
+    std::vector<std::string> pieces; // sent with the pause between each two
+    std::chrono::milliseconds pause;
+    std::vector<std::string> keys;
+    TerminalAnswers answers;
+};
+
+// The pieces as the decoder takes them from a terminal that pauses between them: the held
+// bytes are given up on when the pause is as long as the decoder would wait for them.
+std::vector<std::string> keys_with_pauses(KeyDecoder& decoder, const PauseCase& test) {
+    std::vector<std::string> keys;
+    for (std::size_t index = 0; index < test.pieces.size(); ++index) {
+        std::vector<std::string> more = keys_of(decoder, test.pieces[index]);
+        bool paused = index + 1 < test.pieces.size();
+        if (paused && decoder.holds_partial() && test.pause >= decoder.partial_wait()) {
+            decoder.stop_waiting();
+            std::vector<std::string> given_up = keys_of(decoder, "");
+            more.insert(more.end(), given_up.begin(), given_up.end());
+        }
+        keys.insert(keys.end(), more.begin(), more.end());
+    }
+    return keys;
+}
+
+// A slow link pauses inside the terminal's answers: a piece of one is held longer than an Esc
+// while the answers are awaited, and once they are in (the device attributes come last) or
+// too long has passed, its bytes are keys. A lone Esc is the Esc key after the short wait.
+TEST(KeyDecoder, HoldsAPieceOfAnAwaitedAnswerLongerThanAnEsc) {
+    using std::chrono::milliseconds;
+    const std::string plain_attributes = "\x1b[?62;22c";
+    const TerminalAnswers attributes_only{true, false, false, {}, {}};
+    const std::vector<PauseCase> cases = {
+        {"device attributes split after their class",
+         {"A\x1b[?62;", "22cb"},
+         milliseconds(200),
+         {"A", "b"},
+         attributes_only},
+        {"device attributes split after ESC [",
+         {"\x1b[", "?62;4;22c"},
+         milliseconds(200),
+         {},
+         {true, true, false, {}, {}}},
+        {"the cell size split in its numbers",
+         {"\x1b[6;16;", "8t"},
+         milliseconds(200),
+         {},
+         {false, false, false, PixelSize{8, 16}, {}}},
+        {"the largest sixel image split",
+         {"\x1b[?2;0;", "480;325S"},
+         milliseconds(200),
+         {},
+         {false, false, false, {}, PixelSize{480, 325}}},
+        {"the APC answer split before its end",
+         {"\x1b_Gi=31;", "OK\x1b\\"},
+         milliseconds(200),
+         {},
+         {false, false, true, {}, {}}},
+        {"an answer paused in too long is typed",
+         {"\x1b[?62;", "22c"},
+         milliseconds(600),
+         {"\x1b", "[", "?", "6", "2", ";", "2", "2", "c"},
+         {}},
+        {"a lone Esc before the answers", {"\x1b", "x"}, milliseconds(200), {"\x1b", "x"}, {}},
+        {"Esc O is no answer's start", {"\x1bO", "P"}, milliseconds(200), {"\x1b", "O", "P"}, {}},
+        {"once the device attributes are in, the Esc wait alone holds",
+         {plain_attributes + "\x1b[6;16;", "8t"},
+         milliseconds(200),
+         {"\x1b", "[", "6", ";", "1", "6", ";", "8", "t"},
+         attributes_only},
+        {"a short pause inside a key is no pause",
+         {"\x1b[1;", "5A"},
+         milliseconds(20),
+         {scan(scan_code::up_arrow)},
+         {}},
+    };
+    for (const PauseCase& test : cases) {
+        KeyDecoder decoder;
+        EXPECT_EQ(keys_with_pauses(decoder, test), test.keys) << test.what;
+        EXPECT_EQ(decoder.answers(), test.answers) << test.what;
+        EXPECT_FALSE(decoder.holds_partial()) << test.what;
+    }
+}
+
 TEST(KeyDecoder, TriesTheTerminalsDescribedSequencesFirst) {
     KeyDecoder decoder({{"\x1b[Y", Key::without_character(scan_code::f1)},
                         {"\x1bXY", Key::without_character(scan_code::f1 + 1)}});
@@ -145,7 +229,8 @@ struct AnswersCase {
 // whole or a byte at a time, and kept.
 TEST(KeyDecoder, SwallowsTheTerminalsAnswersAndKeepsWhatTheySay) {
     const std::vector<AnswersCase> cases = {
-        {"an X terminal as a VT340: sixel, the largest image, no cell size",
+        {"sixel in the device attributes (ESC [ ? 63 ; ... ; 4 ; ... c), the largest image, "
+         "no cell size",
          "\x1b[?2;0;480;325S\x1b[?63;1;2;4;6;9;15;16;22;28c",
          {true, true, false, std::nullopt, PixelSize{480, 325}},
          {}},
@@ -158,7 +243,10 @@ TEST(KeyDecoder, SwallowsTheTerminalsAnswersAndKeepsWhatTheySay) {
          "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?64;4c",
          {true, true, false, {}, {}},
          {}},
-        {"a VT102's answer lists no features", "\x1b[?6c", {true, false, false, {}, {}}, {}},
+        {"an answer of class 6 (ESC [ ? 6 c) lists no features",
+         "\x1b[?6c",
+         {true, false, false, {}, {}},
+         {}},
         {"keys of the cursor and function keys are no answers",
          "\x1b[A\x1bOP\x1b[15~x",
          {},

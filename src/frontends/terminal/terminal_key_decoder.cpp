@@ -277,6 +277,12 @@ KeyDecoder::Decoded KeyDecoder::decode() const {
     }
 }
 
+std::chrono::milliseconds KeyDecoder::partial_wait() const {
+    // Once the device attributes, the last answer, are in, no answer is awaited any more.
+    bool answer_awaited = !answers_.attributes_answered && may_begin_answer(pending_);
+    return answer_awaited ? answer_wait : escape_wait;
+}
+
 std::optional<Key> KeyDecoder::next_key() {
     while (!pending_.empty()) {
         Decoded decoded = decode();

@@ -3,6 +3,7 @@
 #include "frontends/terminal/terminal_probe.hpp"
 #include "machine/key.hpp"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,11 @@ struct KeySequence {
 // their bytes is typed; what the answers say is kept.
 class KeyDecoder {
   public:
+    // An Esc is held this long to see whether a sequence follows it; a piece of an answer
+    // still awaited, longer, as a slow link may pause inside it.
+    static constexpr std::chrono::milliseconds escape_wait{50};
+    static constexpr std::chrono::milliseconds answer_wait{500};
+
     // `described` holds the sequences the terminal's description names; they are tried
     // before the common forms.
     explicit KeyDecoder(std::vector<KeySequence> described = {})
@@ -33,6 +39,8 @@ class KeyDecoder {
     std::optional<Key> next_key();
     // Bytes are held that may begin a longer sequence (an Esc, or part of a character).
     bool holds_partial() const { return !pending_.empty(); }
+    // How long the held bytes wait for the rest before they are read as keys.
+    std::chrono::milliseconds partial_wait() const;
     // The terminal said no more in time: a held Esc is the Esc key, a broken character is
     // dropped.
     void stop_waiting() { waited_out_ = true; }

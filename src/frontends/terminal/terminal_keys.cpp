@@ -52,7 +52,12 @@ std::optional<Key> TerminalKeys::take_key(std::optional<std::chrono::millisecond
             }
         }
         bool held = screen_seen && decoder_.holds_partial();
-        int timeout = held ? escape_wait_ms : !wait ? -1 : milliseconds_until(deadline);
+        int timeout = -1; // no end
+        if (held) {
+            timeout = static_cast<int>(decoder_.partial_wait().count());
+        } else if (wait) {
+            timeout = milliseconds_until(deadline);
+        }
         pollfd watched{fd_, POLLIN, 0};
         int ready = ::poll(&watched, 1, timeout);
         if (ready > 0) {

@@ -12,12 +12,11 @@
 namespace tovek {
 
 // The student's keys from the terminal. Every wait blocks in poll(2) until a key comes, the
-// time is up or a signal arrives, and an Esc is held a moment to see whether a sequence follows
-// it. A stop asked for, or a terminal that has gone away, ends the run as interrupted.
+// time is up or a signal arrives, and the start of a sequence is held as long as the decoder
+// says to see whether the rest follows. A stop asked for, or a terminal that has gone away,
+// ends the run as interrupted.
 class TerminalKeys {
   public:
-    static constexpr int escape_wait_ms = 50;
-
     TerminalKeys(int fd, KeyDecoder decoder, const volatile std::sig_atomic_t* interrupted)
         : fd_(fd), decoder_(std::move(decoder)), interrupted_(interrupted) {}
 

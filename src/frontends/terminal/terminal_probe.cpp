@@ -23,6 +23,11 @@ std::vector<int> numbers_of(std::string_view parameters) {
     }
 }
 
+// Numbers and the ";" between them, as the parameters of an answer run before its end.
+bool only_numbers(std::string_view parameters) {
+    return parameters.find_first_not_of("0123456789;") == std::string_view::npos;
+}
+
 // The terminal takes the APC picture protocol: its answer to the query says OK.
 bool answers_apc_query(std::string_view sequence) {
     return sequence.starts_with("\x1b_G") && sequence.find(";OK") != std::string_view::npos;
@@ -48,7 +53,7 @@ bool note_answer(std::string_view sequence, TerminalAnswers& answers) {
         sequence.substr(private_marker ? 3 : 2, sequence.size() - (private_marker ? 4 : 3));
     std::vector<int> numbers = numbers_of(parameters);
     if (final == 'c' && private_marker) {
-        // A VT200-class answer (62 and up) lists the features it has after its class.
+        // An answer of class 62 and up lists the features the terminal has after its class.
         answers.attributes_answered = true;
         for (std::size_t index = 1; index < numbers.size() && numbers[0] >= 62; ++index) {
             answers.sixel = answers.sixel || numbers[index] == 4;
@@ -68,6 +73,25 @@ bool note_answer(std::string_view sequence, TerminalAnswers& answers) {
         return true;
     }
     return false;
+}
+
+bool may_begin_answer(std::string_view held) {
+    if (held.size() < 2 || held[0] != '\x1b') {
+        return false;
+    }
+    std::string_view rest = held.substr(2);
+    if (held[1] == '_') { // the APC graphics answer: "ESC _ G", then anything to its end
+        return rest.empty() || rest[0] == 'G';
+    }
+    if (held[1] != '[') {
+        return false;
+    }
+    if (rest.starts_with('?')) { // the device attributes, the largest sixel image
+        return only_numbers(rest.substr(1));
+    }
+    // The cell size: "ESC [ 6 ; height ; width t".
+    return std::string_view("6;").starts_with(rest) ||
+           (rest.starts_with("6;") && only_numbers(rest.substr(2)));
 }
 
 } // namespace tovek

@@ -27,4 +27,8 @@ extern const std::string_view terminal_queries;
 // answer to the queries; false when it is no answer to them.
 bool note_answer(std::string_view sequence, TerminalAnswers& answers);
 
+// Whether bytes that are no whole sequence yet may be the start of an answer to the queries:
+// more than a lone ESC, and nothing in them that no answer has.
+bool may_begin_answer(std::string_view held);
+
 } // namespace tovek
