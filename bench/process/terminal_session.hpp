@@ -12,8 +12,8 @@ namespace tovek::bench {
 
 // A program on a terminal of 25 rows of 80 columns, as a student would run it: keys are typed
 // into it and every byte it writes to the terminal is read back. The terminal answers the
-// device attributes query as a VT220-class terminal without graphics does, at once, so the
-// screens are those a terminal that answers sees.
+// device attributes query at once, without graphics (`ESC [ ? 62 ; 22 c`), so the screens are
+// those a terminal that answers sees.
 class TerminalSession {
   public:
     explicit TerminalSession(const std::vector<std::string>& arguments);
