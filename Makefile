@@ -98,12 +98,20 @@ package: build web
 # make web: the page in build-web/, a folder that works wherever it is copied. The interpreter is
 # built to WebAssembly with emscripten (build-emscripten/), the PC's character shapes written
 # for it by the native tovek-glyph-table (build-glyphs/); the page's files come from web/, the
-# zip library from its npm packages. The folder is to stay under 1 MB gzip-compressed.
+# zip library from its npm packages. The folder is to stay under 1 MB gzip-compressed, so
+# esbuild minifies the page's scripts and styles file by file (modules stay modules, each under
+# its own name) and keeps of the zip library only the streaming reader the page opens lesson
+# packs with, with the library's licence line. Nothing it writes is newer than the browsers
+# schools have from 2022 on.
 WEB_BUILD ?= build-emscripten
 GLYPH_BUILD ?= build-glyphs
 WEB_OUT ?= build-web
 WEB_CHECKED_OUT ?= build-web-checked
 WEB_BUDGET_BYTES = 1000000
+WEB_BROWSERS = chrome95,edge95,firefox100,safari15.2
+ZIP_LIBRARY = web/node_modules/fflate
+ZIP_LIBRARY_NOTICE = fflate $$(node -p "require('./$(ZIP_LIBRARY)/package.json').version") | \
+	$$(head -n 1 $(ZIP_LIBRARY)/LICENSE) | $$(grep -m 1 '^Copyright' $(ZIP_LIBRARY)/LICENSE)
 .PHONY: web deps-web
 
 web: deps-web
@@ -116,8 +124,13 @@ web: deps-web
 	[ -d web/node_modules ] || npm ci --prefix web
 	rm -rf $(WEB_OUT)
 	mkdir -p $(WEB_OUT)
-	cp web/index.html web/style.css web/teacher.css web/*.js $(WEB_BUILD)/tovek.js $(WEB_BUILD)/tovek.wasm $(WEB_OUT)/
-	cp web/node_modules/fflate/umd/index.js $(WEB_OUT)/fflate.js
+	cp web/index.html $(WEB_BUILD)/tovek.js $(WEB_BUILD)/tovek.wasm $(WEB_OUT)/
+	esbuild --minify --target=$(WEB_BROWSERS) --log-level=warning --outdir=$(WEB_OUT) \
+		web/*.js web/*.css
+	echo "export { Unzip, UnzipInflate } from './$(ZIP_LIBRARY)/esm/browser.js';" | \
+		esbuild --bundle --minify --format=iife --global-name=fflate \
+		--target=$(WEB_BROWSERS) --log-level=warning --outfile=$(WEB_OUT)/fflate.js \
+		--banner:js="/*! $(ZIP_LIBRARY_NOTICE) */"
 	@size=$$(for file in $(WEB_OUT)/*; do gzip -9c "$$file" | wc -c; done | \
 		awk '{ sum += $$1 } END { print sum }'); \
 	echo "$(WEB_OUT)/: $$size bytes gzip-compressed (budget $(WEB_BUDGET_BYTES))"; \

@@ -16,8 +16,9 @@
 # PostgreSQL for a cluster of the classroom tests' own and nginx in front of two servers on it;
 # fuzz: build's, and clang with the runtime that libFuzzer and the sanitizers link against;
 # web: build's (a native tool writes the glyph table from the console fonts), and emscripten
-# with binaryen, Node.js with acorn, which emcc optimises with, and npm for the page's zip
-# library.
+# with binaryen, Node.js with acorn, which emcc optimises with, npm for the page's zip
+# library, and esbuild, which minifies the page's scripts and styles and cuts the zip library
+# down to the reading the page does.
 set -eu
 build=(g++ cmake make pkg-config libcli11-dev zlib1g-dev libpng-dev libstb-dev libncurses-dev
     libsdl2-dev console-setup-linux pandoc dpkg-dev file libboost-dev nlohmann-json3-dev
@@ -30,7 +31,7 @@ test) packages=("${build[@]}" libgtest-dev clang-format-14 tmux xterm xfonts-bas
     fonts-dejavu-core systemd postgresql nginx) ;;
 # The unversioned names follow the release's default clang, so the runtime matches the compiler.
 fuzz) packages=("${build[@]}" clang libclang-rt-dev) ;;
-web) packages=("${build[@]}" emscripten binaryen nodejs node-acorn) ;;
+web) packages=("${build[@]}" emscripten binaryen nodejs node-acorn esbuild) ;;
 *)
     echo "usage: $0 build|test|fuzz|web [PACKAGE]..." >&2
     exit 2
