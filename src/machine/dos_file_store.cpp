@@ -532,19 +532,14 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
         }
         int descriptor = unnamed_file_in(place.parent_path());
         const bool unnamed = descriptor >= 0;
+        // Only this run may read or write what its return reads back, from the file's first
+        // moment: a umask can take from that mode but never add to it.
         if (!unnamed) {
-            descriptor =
-                ::open(beside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            descriptor = ::open(beside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                S_IRUSR | S_IWUSR);
         }
         if (descriptor < 0 && (errno == EEXIST || errno == EINTR)) {
             continue;
-        }
-        // Only this run may write what its return reads back, whatever the umask lets others.
-        if (descriptor >= 0 && ::fchmod(descriptor, S_IRUSR | S_IWUSR) != 0) {
-            int failure = errno;
-            ::close(descriptor);
-            ::unlink(beside.c_str());
-            throw Failure(error_number_of_errno(failure));
         }
         if (descriptor < 0) {
             int failure = errno;
