@@ -1,6 +1,7 @@
 // Calls in a big folder: a lesson calling a one-line lesson over and over, in a folder of a few
 // files and in one of 50,000, as a school's shared folder may be. A call should cost the same in
-// both: nothing of it may look through the folder.
+// both: nothing of it may look through the folder, the first call of a run no more than the
+// others.
 #include "lessons/work_folder.hpp"
 #include "process/report.hpp"
 #include "process/whole_runs.hpp"
@@ -16,6 +17,7 @@ namespace {
 constexpr int runs = 7;
 // Two lengths of the same lesson: their difference is what the calls cost, start-up, the
 // lesson's load and anything done once a run cancelling.
+constexpr int one_call = 1;
 constexpr int few_calls = 100;
 constexpr int many_calls = 1100;
 constexpr int big_folder_files = 50'000;
@@ -37,10 +39,11 @@ std::string calling_lesson(int calls) {
 std::filesystem::path lesson_folder(const std::string& name, int files) {
     std::filesystem::path folder = std::filesystem::absolute(name);
     std::filesystem::create_directory(folder);
+    write_file(folder / "one.tvk", calling_lesson(one_call));
     write_file(folder / "few.tvk", calling_lesson(few_calls));
     write_file(folder / "many.tvk", calling_lesson(many_calls));
     write_file(folder / "SUB.TVK", ".sto\n");
-    for (int other = 3; other < files; ++other) {
+    for (int other = 4; other < files; ++other) {
         write_file(folder / ("student" + std::to_string(other) + ".txt"), "");
     }
     return folder;
@@ -53,35 +56,40 @@ ChildCommand run_in(const Programs& programs, const std::filesystem::path& folde
             std::filesystem::absolute("keys")};
 }
 
-// What one call and its return cost in `folder`, from the medians of the two lengths.
+// What one call and its return cost in `folder`, from the medians of the two lengths; the
+// runs of a folder are at `first` (one call), `first + 1` (few) and `first + 2` (many).
 double seconds_a_call(const std::vector<RunTimes>& times, std::size_t first) {
-    return (times[first + 1].median_seconds - times[first].median_seconds) /
+    return (times[first + 2].median_seconds - times[first + 1].median_seconds) /
            (many_calls - few_calls);
+}
+
+std::string folder_line(const char* folder, const std::vector<RunTimes>& times, std::size_t first) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%-14s %12s a call %12s a one-call run", folder,
+                  as_milliseconds(seconds_a_call(times, first)).c_str(),
+                  as_milliseconds(times[first].median_seconds).c_str());
+    return line;
 }
 } // namespace
 
 void report_calls_in_big_folder(const Programs& programs) {
     heading("Calls in a big folder: \".call\" and \".stop\" pairs, headless, the lesson's folder "
             "holding 4 files and 50,000 (median wall time of " +
-            std::to_string(runs) + " runs, " + std::to_string(many_calls) + " calls less " +
-            std::to_string(few_calls) + ")");
+            std::to_string(runs) + " runs; a call: " + std::to_string(many_calls) + " calls less " +
+            std::to_string(few_calls) + "; a one-call run: the whole run)");
     const std::filesystem::path small = lesson_folder("calls-4", 4);
     const std::filesystem::path big = lesson_folder("calls-50000", big_folder_files);
     std::vector<RunTimes> times =
-        side_by_side({run_in(programs, small, "few.tvk"), run_in(programs, small, "many.tvk"),
+        side_by_side({run_in(programs, small, "one.tvk"), run_in(programs, small, "few.tvk"),
+                      run_in(programs, small, "many.tvk"), run_in(programs, big, "one.tvk"),
                       run_in(programs, big, "few.tvk"), run_in(programs, big, "many.tvk")},
                      runs);
-    const double in_small = seconds_a_call(times, 0);
-    const double in_big = seconds_a_call(times, 2);
-    char line[256];
-    std::snprintf(line, sizeof line, "%-14s %12s a call%s", "4 files",
-                  as_milliseconds(in_small).c_str(), unless_ended_well(times[1].best).c_str());
-    figure(line);
-    std::snprintf(line, sizeof line,
-                  "%-14s %12s a call, 50,000 / 4 files = %s   goal: 1.2 or less%s", "50,000 files",
-                  as_milliseconds(in_big).c_str(), fixed(in_big / in_small, 2).c_str(),
-                  unless_ended_well(times[3].best).c_str());
-    figure(line);
+    const double call_ratio = seconds_a_call(times, 3) / seconds_a_call(times, 0);
+    const double one_call_ratio = times[3].median_seconds / times[0].median_seconds;
+    figure(folder_line("4 files", times, 0) + unless_ended_well(times[2].best));
+    figure(folder_line("50,000 files", times, 3) + unless_ended_well(times[5].best));
+    figure("50,000 / 4 files: " + fixed(call_ratio, 2) + " a call, " + fixed(one_call_ratio, 2) +
+           " a one-call run   goal: 1.2 or less, both");
     std::filesystem::remove_all(small);
     std::filesystem::remove_all(big);
 }

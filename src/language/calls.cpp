@@ -149,6 +149,11 @@ std::string call_stack_file_name(int depth) {
     return "TOVEK" + std::string(1, std::to_string(depth).back()) + ".STK";
 }
 
+bool is_call_stack_file_name(std::string_view name) {
+    return name.size() == call_stack_file_name(0).size() && name.starts_with("TOVEK") &&
+           name[5] >= '0' && name[5] <= '9' && name.substr(6) == ".STK";
+}
+
 std::string call_stack_file_place(const Interpreter& state, int depth) {
     if (state.call_stack_folder.empty()) {
         return call_stack_file_name(depth);

@@ -13,6 +13,8 @@ namespace tovek {
 std::optional<std::string> called_program_name(std::string_view line);
 // "TOVEK" and the last digit of the depth, ".STK": TOVEK1.STK .. TOVEK9.STK, TOVEK0.STK.
 std::string call_stack_file_name(int depth);
+// Whether `name` is the name of a call stack file of some depth, as `call_stack_file_name` gives.
+bool is_call_stack_file_name(std::string_view name);
 // The call stack file of that depth in the run's folder for them (the current folder unless
 // `call_stack_folder` names another).
 std::string call_stack_file_place(const Interpreter& state, int depth);

@@ -38,22 +38,35 @@ std::string digits_of(int value) {
     return text.front() == ' ' ? text.substr(1) : text;
 }
 
-// The line ends in the bytes passed so far, counted as a line read counts them: a CR with the
-// LFs after it, or a lone LF; a CR at the end of one piece carries over to the next.
+// The line ends in the bytes passed so far, taken as a line read takes them (`is_line_end`,
+// `skip_line_end`, `read_line`): a CR with the LFs after it, or an LF that no CR follows; an LF
+// that a CR follows is data, and so is that CR. A byte's meaning can wait on the next one, which
+// may come in the next piece.
 struct LineEndCount {
     int count = 0;
-    bool after_cr = false;
+    bool after_cr = false;   // in the LFs after a line's CR
+    bool lf_waiting = false; // an LF whose meaning the next byte decides
 
     void pass(std::string_view bytes) {
         for (char c : bytes) {
-            if (c == '\r' || (c == '\n' && !after_cr)) {
+            if (lf_waiting) {
+                lf_waiting = false;
+                if (c == '\r') {
+                    continue; // LF CR: both data
+                }
                 ++count;
+            } else if (after_cr && c == '\n') {
+                continue;
             }
-            after_cr = c == '\r' || (after_cr && c == '\n');
+            after_cr = c == '\r';
+            lf_waiting = c == '\n';
+            count += after_cr ? 1 : 0;
         }
     }
-    // Bytes that hold no CR or LF: they end a CR's run of LFs.
-    void pass_no_line_end() { after_cr = false; }
+    // Bytes that hold no CR or LF: they end a CR's run of LFs, and make a waiting LF a line end.
+    void pass_no_line_end() { pass("."); }
+    // The number of the line that the next byte is on.
+    int line_here() const { return 1 + count + (lf_waiting ? 1 : 0); }
 };
 
 } // namespace
@@ -186,7 +199,7 @@ struct Channels::Channel {
             lines.pass(std::string_view(input).substr(counted_to, at - counted_to));
             counted_to = at;
             if (text.unmapped) {
-                text.unmapped->push_back({text.file_name, 1 + lines.count, character.character});
+                text.unmapped->push_back({text.file_name, lines.line_here(), character.character});
             }
         }
     }

@@ -359,27 +359,21 @@ std::string_view last_component(std::string_view dos_name) {
     return dos_name.substr(static_cast<std::size_t>(dos_name.rend() - separator));
 }
 
-// Whether `entry` is a name that `create_beside` gives a new file beside `name`.
-bool made_beside(std::string_view entry, std::string_view name) {
+// The name that `entry` was made beside by `create_beside` (NAME.TAG.NEW, with a tag of eight
+// hexadecimal digits); none when it is no such name.
+std::optional<std::string_view> name_made_beside(std::string_view entry) {
     constexpr std::string_view ending = ".NEW";
     constexpr std::size_t tag_size = 8;
-    if (entry.size() != name.size() + 1 + tag_size + ending.size() || !entry.starts_with(name) ||
-        entry[name.size()] != '.' || !entry.ends_with(ending)) {
-        return false;
+    if (entry.size() <= 1 + tag_size + ending.size() || !entry.ends_with(ending)) {
+        return std::nullopt;
     }
+    std::string_view name = entry.substr(0, entry.size() - ending.size() - tag_size - 1);
     std::string_view tag = entry.substr(name.size() + 1, tag_size);
-    return tag.find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
-}
-
-// A run killed while it wrote a file beside `name` left it behind: such a file goes once no run
-// holds it.
-void remove_left_beside(const fs::path& folder, std::string_view name) {
-    Descriptor opened(
-        ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (opened) {
-        remove_left_behind(opened.get(),
-                           [name](std::string_view entry) { return made_beside(entry, name); });
+    if (entry[name.size()] != '.' ||
+        tag.find_first_not_of("0123456789ABCDEF") != std::string_view::npos) {
+        return std::nullopt;
     }
+    return name;
 }
 
 // What the file open as `descriptor` holds now, from its start; as much as could be read.
@@ -529,11 +523,7 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
                                                       std::string& made_name) {
     fs::path place = own_file_path(dos_name);
     std::string name = place.filename().string();
-    // A folder is looked through for what killed runs left once a run: a listing costs as much
-    // as the folder is big, and a school's shared folder may hold thousands of files.
-    if (swept_.insert(place).second) {
-        remove_left_beside(place.parent_path(), name);
-    }
+    made_in_.insert(place.parent_path());
     for (int attempt = 0; attempt < names_to_try; ++attempt) {
         std::string ending = "." + unique_tag() + ".NEW";
         fs::path beside = place.parent_path() / (name + ending);
@@ -542,19 +532,14 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
         }
         int descriptor = unnamed_file_in(place.parent_path());
         const bool unnamed = descriptor >= 0;
+        // Only this run may read or write what its return reads back, from the file's first
+        // moment: a umask can take from that mode but never add to it.
         if (!unnamed) {
-            descriptor =
-                ::open(beside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            descriptor = ::open(beside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                S_IRUSR | S_IWUSR);
         }
         if (descriptor < 0 && (errno == EEXIST || errno == EINTR)) {
             continue;
-        }
-        // Only this run may write what its return reads back, whatever the umask lets others.
-        if (descriptor >= 0 && ::fchmod(descriptor, S_IRUSR | S_IWUSR) != 0) {
-            int failure = errno;
-            ::close(descriptor);
-            ::unlink(beside.c_str());
-            throw Failure(error_number_of_errno(failure));
         }
         if (descriptor < 0) {
             int failure = errno;
@@ -577,6 +562,21 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
         return file;
     }
     throw Failure(error::file_system_failure);
+}
+
+// One listing of each folder, whatever the number of calls and their depths: it costs as much
+// as the folder is big, and a school's shared folder may hold thousands of files.
+void DosFileStore::remove_left_beside(const std::function<bool(std::string_view)>& made_beside) {
+    for (const fs::path& folder : made_in_) {
+        Descriptor opened(
+            ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (opened) {
+            remove_left_behind(opened.get(), [&made_beside](std::string_view entry) {
+                std::optional<std::string_view> name = name_made_beside(entry);
+                return name && made_beside(*name);
+            });
+        }
+    }
 }
 
 void DosFileStore::rename(std::string_view from, std::string_view to) {

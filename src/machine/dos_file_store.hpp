@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,6 +36,7 @@ class DosFileStore : public FileStore {
     std::unique_ptr<HostFile> open_held(std::string_view dos_name, HeldFile& found) override;
     void remove_held(std::string_view dos_name) override;
     bool folder_of_exists(std::string_view dos_name) override;
+    void remove_left_beside(const std::function<bool(std::string_view)>& made_beside) override;
 
     // The host path that `dos_name` stands for (error 53 for an unmapped drive, 64 for an
     // empty name).
@@ -62,8 +64,8 @@ class DosFileStore : public FileStore {
     std::map<char, std::filesystem::path> drives_;
     StopSignals stop_;
     Holds holds_;
-    // The files beside which what killed runs left has been looked for.
-    std::set<std::filesystem::path> swept_;
+    // The folders in which this run made files beside a name, where killed runs' files may be.
+    std::set<std::filesystem::path> made_in_;
 };
 
 // The error number of the lesson language for a host errno value.

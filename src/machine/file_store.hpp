@@ -3,6 +3,7 @@
 #include "machine/failure.hpp"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,13 @@ class FileStore {
     // Lets go of the file held under `dos_name`, and removes the name only while it still
     // leads to that file: another's file of that name stays.
     virtual void remove_held(std::string_view dos_name) { remove(dos_name); }
+    // Removes, from each folder in which this run made a file with `create_beside`, the files
+    // that runs killed while writing left beside a name that `made_beside` knows, once no run
+    // holds them (see `remove_left_behind`). It looks through whole folders, so a run does it
+    // once, at its end, where no student waits for it. A store that holds no files has none.
+    virtual void remove_left_beside(const std::function<bool(std::string_view)>& made_beside) {
+        (void)made_beside;
+    }
     // Whether the folder that a file named `dos_name` would be in exists and is a folder;
     // nothing is written, so a check can ask of a teacher's folders. A store that holds no
     // folders has only the current one.

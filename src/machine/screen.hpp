@@ -86,14 +86,18 @@ class Screen {
         return text_memory()[cell_offset(row - 1, column - 1) + 1];
     }
 
-    // Display memory as the PC holds it, the top row first.
+    // Display memory as the PC holds it, the top row first. Text output scrolls by moving where
+    // the top row is kept, so a reference to the colour or the monochrome memory holds the rows
+    // in order only until the next output to the screen: read or copy it at once, and ask again
+    // after printing.
     std::vector<uint8_t>& colour_memory() { return rows_in_order(colour_memory_); }
     std::vector<uint8_t>& mono_memory() { return rows_in_order(mono_memory_); }
     std::vector<uint8_t>& vga_memory() { return vga_memory_; }
     const std::vector<uint8_t>& colour_memory() const { return rows_in_order(colour_memory_); }
     const std::vector<uint8_t>& mono_memory() const { return rows_in_order(mono_memory_); }
     const std::vector<uint8_t>& vga_memory() const { return vga_memory_; }
-    // The memory the display shows in the current mode.
+    // The memory the display shows in the current mode; in the text mode, in order only until
+    // the next output, as above.
     const std::vector<uint8_t>& shown_memory() const;
 
     // The character shapes, asked of the host the first time they are needed.

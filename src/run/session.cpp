@@ -1,5 +1,6 @@
 #include "run/session.hpp"
 
+#include "language/calls.hpp"
 #include "machine/code_page.hpp"
 #include "machine/failure.hpp"
 #include "machine/new_file.hpp"
@@ -155,6 +156,11 @@ RunResult run_session(Host& front_end_host, FileStore& files, const SessionOptio
     if (trace && !trace->flush()) {
         note_output_problem(result, "cannot write the trace " + *options.trace_file + ": " +
                                         trace->problem());
+    }
+    // Once all is shown and written, so that no student waits for the folders to be looked
+    // through; a run asked to stop ends without it, as soon as it can.
+    if (result.status != RunStatus::interrupted) {
+        files.remove_left_beside(is_call_stack_file_name);
     }
     return result;
 }

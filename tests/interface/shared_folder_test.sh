@@ -179,10 +179,11 @@ another_users_file_during_a_call)
     ! grep -qF "The other user ran a lesson." ann.out || fail "in place: the other user's lesson ran"
     ;;
 left_behind_temporary_files)
-    # Files a killed run left beside a call stack file or an output go when a run writes that
-    # file again, unless a run holds one, it was made just now, it is another user's, or it is no
-    # file of that kind. Another user can own one only where the test runs as root.
-    for name in TOVEK1.STK.0123ABCD.NEW TOVEK1.STK.HELD0000.NEW TOVEK1.STK.notes.NEW \
+    # Files a killed run left beside an output go when a run writes that output again, and beside
+    # a call stack file of any depth at the end of a run that made a call in that folder, unless
+    # a run holds one, it was made just now, it is another user's, or it is no file of that
+    # kind. Another user can own one only where the test runs as root.
+    for name in TOVEK1.STK.0123ABCD.NEW TOVEK3.STK.89ABCDEF.NEW TOVEK1.STK.HELD0000.NEW TOVEK1.STK.notes.NEW \
         TOVEK1.STK.0THE0USR.NEW .bob.screen.Xy12Zw .bob.screen.fresh1 .bob.screen.other1 \
         .trace.txt.aB3dE9 .trace.txt.notes; do
         printf 'half a file' > $name
@@ -197,7 +198,7 @@ left_behind_temporary_files)
     run 'Bob\n' bob --trace=trace.txt bob.tvk || fail "status $?"
     shows bob "Bob is back." || fail "Bob did not come back: $(cat bob.screen)"
     exec 4<&-
-    for gone in TOVEK1.STK.0123ABCD.NEW .bob.screen.Xy12Zw .trace.txt.aB3dE9; do
+    for gone in TOVEK1.STK.0123ABCD.NEW TOVEK3.STK.89ABCDEF.NEW .bob.screen.Xy12Zw .trace.txt.aB3dE9; do
         [ ! -e $gone ] || fail "the left-behind file $gone is still there"
     done
     for kept in TOVEK1.STK.HELD0000.NEW TOVEK1.STK.notes.NEW .bob.screen.fresh1 .trace.txt.notes; do

@@ -236,6 +236,11 @@ const std::vector<EncodingCase> encoding_cases = {
      "one\r\n\r\n€ and ’\r\nfine é\nlast ✓",
      {"one", "", "? and ?", "fine \x82", "last ?"},
      {{3, "€"}, {3, "’"}, {5, "✓"}}},
+    {"an LF that a CR follows is data, and so is that CR",
+     TextEncoding::detected,
+     "a\n\rb\r\n€ x\n\r\n✓",
+     {"a\n\rb", "? x\n\r", "?"},
+     {{2, "€"}, {3, "✓"}}},
     {"a picture that would steer the reading of lines stays out",
      TextEncoding::detected,
      "☺ ◙ ♀ → ○ ↑\r\n",
@@ -315,6 +320,8 @@ TEST(ChannelTextEncoding, CharactersDeepInALongFileNameTheirLines) {
         {"CR LF LF and LF in turn", {"\r\n\n", "\n"}, 4000},
         {"CR LF across the read-ahead's edge", {"\r\n"}, 700, true},
         {"CR LF LF across the read-ahead's edge", {"\r\n\n"}, 700, true},
+        {"LF CR as data, then LF", {"\n\r\n"}, 4000},
+        {"LF CR as data, then LF, across the read-ahead's edge", {"\n\r\n"}, 700, true},
     };
     for (const DeepCase& c : cases) {
         for (std::size_t chunk : chunk_sizes) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -233,6 +234,44 @@ TEST_F(DosFileStoreTest, NewFileBesideHasANameOfItsOwn) {
     }
     std::sort(made.begin(), made.end());
     EXPECT_EQ(std::unique(made.begin(), made.end()), made.end());
+}
+
+// What killed runs left beside any call stack file goes at the run's end, in one look through
+// each folder this run made a file in; a call itself looks through nothing, and a file of another
+// name or shape, or one made just now, stays.
+TEST_F(DosFileStoreTest, LeftBehindFilesGoAtTheRunsEnd) {
+    const std::vector<std::string> left = {"TOVEK1.STK.0123ABCD.NEW", "TOVEK3.STK.89ABCDEF.NEW",
+                                           "Lesson/TOVEK7.STK.00000000.NEW"};
+    const std::vector<std::string> kept = {"NOTES.TXT.0123ABCD.NEW", "TOVEK1.STK.0123abcd.NEW",
+                                           "TOVEK1.STK.0123ABC.NEW", "TOVEK2.STK.FEED0000.NEW",
+                                           "Twin/TOVEK1.STK.0123ABCD.NEW"};
+    for (const std::string& name : left) {
+        put(name, "half a file");
+    }
+    for (const std::string& name : kept) {
+        put(name, "half a file");
+    }
+    const auto an_hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::vector<std::string>* names : {&left, &kept}) {
+        for (const std::string& name : *names) {
+            fs::last_write_time(root_ / name, an_hour_ago);
+        }
+    }
+    put("TOVEK2.STK.FEED0000.NEW", "just made");
+    write_in_place(store_, "TOVEK1.STK", "caller");
+    write_in_place(store_, "lesson\\TOVEK2.STK", "caller");
+    for (const std::string& name : left) {
+        EXPECT_TRUE(fs::exists(root_ / name)) << name << " went during a call";
+    }
+
+    store_.remove_left_beside([](std::string_view name) { return name.starts_with("TOVEK"); });
+    for (const std::string& name : left) {
+        EXPECT_FALSE(fs::exists(root_ / name)) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(fs::exists(root_ / name)) << name;
+    }
+    EXPECT_EQ(contents("TOVEK1.STK"), "caller");
 }
 
 // Two runs in one folder: the file the first put in place stays its own until it removes it,

@@ -53,7 +53,13 @@ enum class Step { lines, clear, colour, forty_columns, pixels_elsewhere, image, 
 struct RowsCase {
     const char* name;
     std::vector<Step> steps;
+    Adapter adapter = Adapter::colour;
 };
+
+// The text memory of the screen's adapter, as a lesson reads and writes it.
+std::vector<uint8_t>& text_memory(Screen& screen) {
+    return screen.adapter() == Adapter::mono ? screen.mono_memory() : screen.colour_memory();
+}
 
 // Each step on the screen and on the model alike; `lines` prints 1,000 numbered lines, which
 // go round the screen's rows many times and stop at no row boundary.
@@ -104,12 +110,12 @@ void take_step(Step step, Screen& screen, RowsModel& model, int& counter) {
         for (std::size_t at = 0; at < image.size(); ++at) {
             image[at] = static_cast<char>(at % 2 == 0 ? 'a' + at / 2 % 26 : 0x4F);
         }
-        screen.load_screen_image(Adapter::colour, image);
+        screen.load_screen_image(screen.adapter(), image);
         std::copy(image.begin(), image.end(), model.memory.begin());
         break;
     }
     case Step::poke:
-        screen.colour_memory()[3 * model.width * 2] = '#';
+        text_memory(screen)[3 * model.width * 2] = '#';
         model.memory[3 * model.width * 2] = '#';
         break;
     }
@@ -119,7 +125,7 @@ class ScreenRows : public testing::TestWithParam<RowsCase> {};
 
 TEST_P(ScreenRows, HoldWhatMovingEveryRowWouldGive) {
     ScriptedHost host;
-    Screen screen(Adapter::colour, host);
+    Screen screen(GetParam().adapter, host);
     RowsModel model;
     int counter = 0;
     for (Step step : GetParam().steps) {
@@ -142,16 +148,19 @@ TEST_P(ScreenRows, HoldWhatMovingEveryRowWouldGive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ScreenRows,
-    testing::Values(RowsCase{"Scrolled", {Step::lines, Step::lines}},
-                    RowsCase{"ScrolledInNewColours", {Step::lines, Step::colour, Step::lines}},
-                    RowsCase{"ClearedAfterScrolling", {Step::lines, Step::clear, Step::lines}},
-                    RowsCase{"FortyColumnsAfterScrolling",
-                             {Step::lines, Step::forty_columns, Step::lines}},
-                    RowsCase{"PixelsElsewhereAfterScrolling",
-                             {Step::lines, Step::colour, Step::pixels_elsewhere, Step::lines}},
-                    RowsCase{"ImageLoadedAfterScrolling", {Step::lines, Step::image, Step::lines}},
-                    RowsCase{"MemoryWrittenAfterScrolling",
-                             {Step::lines, Step::poke, Step::lines, Step::poke}}),
+    testing::Values(
+        RowsCase{"Scrolled", {Step::lines, Step::lines}},
+        RowsCase{"ScrolledInNewColours", {Step::lines, Step::colour, Step::lines}},
+        RowsCase{"ClearedAfterScrolling", {Step::lines, Step::clear, Step::lines}},
+        RowsCase{"FortyColumnsAfterScrolling", {Step::lines, Step::forty_columns, Step::lines}},
+        RowsCase{"PixelsElsewhereAfterScrolling",
+                 {Step::lines, Step::colour, Step::pixels_elsewhere, Step::lines}},
+        RowsCase{"ImageLoadedAfterScrolling", {Step::lines, Step::image, Step::lines}},
+        RowsCase{"MemoryWrittenAfterScrolling", {Step::lines, Step::poke, Step::lines, Step::poke}},
+        RowsCase{"MonochromeScrolledWrittenLoadedAndCleared",
+                 {Step::lines, Step::colour, Step::lines, Step::poke, Step::lines, Step::image,
+                  Step::lines, Step::clear, Step::lines},
+                 Adapter::mono}),
     [](const testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.name); });
 
 } // namespace
