@@ -68,7 +68,7 @@ function createPage() {
             section: byId('display'),
             box: byId('screen-box'),
             above: document.querySelector('header'),
-            below: byId('touch-keys'),
+            keys: byId('touch-keys'),
         }),
         reader: createScreenReader(byId('lesson-words')),
         keyboard: createKeyboard(typing),

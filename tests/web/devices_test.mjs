@@ -24,6 +24,12 @@ const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, h
 const DEVICES = [
     { name: 'a small phone', viewport: { ...PHONE, width: 320, height: 480 }, end: 'below' },
     { name: 'a phone', viewport: PHONE, end: 'below' },
+    { name: 'a phone held sideways', viewport: { ...PHONE, width: 844, height: 390 }, end: 'below' },
+    {
+        name: 'a phone held sideways, its keyboard up',
+        viewport: { ...PHONE, width: 844, height: 200 },
+        end: 'beside',
+    },
     { name: 'a tablet', viewport: { ...PHONE, width: 768, height: 1024 }, end: 'below' },
     { name: 'an 800×600 screen', viewport: { width: 800, height: 600 }, end: 'below' },
     { name: 'a laptop', viewport: { width: 1366, height: 768 }, end: 'below', atLeast: 641 },
@@ -56,14 +62,17 @@ after(async () => {
 });
 
 // Runs in the page: where the screen is, and how much of the largest box of its shape that fits
-// its room it fills. The room is the viewport's height below the screen's top (less the row of
-// keys below it, when there is one), by the width the page's main column gives the screen.
+// its room it fills. The room is the viewport's height below the screen's top by the width the
+// page's main column gives the screen, less the keys of a touch device, below the screen or
+// beside it.
 function screenPlace() {
     const canvas = document.getElementById('screen');
     const box = canvas.getBoundingClientRect();
     const keys = document.getElementById('touch-keys').getBoundingClientRect();
-    const width = document.getElementById('display').clientWidth;
-    const height = innerHeight - box.top - keys.height;
+    const keysBeside = keys.width > 0 && keys.left >= box.right;
+    const section = document.getElementById('display').clientWidth;
+    const width = section - (keysBeside ? keys.right - box.right : 0);
+    const height = innerHeight - box.top - (keysBeside ? 0 : keys.height);
     const largest = Math.min(width / canvas.width, height / canvas.height) * canvas.width;
     const end = document.getElementById('run-end').getBoundingClientRect();
     const whole = document.documentElement;
