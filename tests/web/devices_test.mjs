@@ -189,3 +189,45 @@ test('the opening page on a phone has nothing axe-core finds serious', async () 
     });
     assert.deepEqual(found, []);
 });
+
+// A composition holding a character the PC lacks (an accent alone, the euro sign): what the
+// lesson never got is never unmade.
+const COMPOSITIONS = [
+    { composing: ['´'], committed: 'e', name: 'Rene' },
+    { composing: ['x', 'x€'], committed: 'x', name: 'Renx' },
+];
+
+for (const { composing, committed, name } of COMPOSITIONS) {
+    test(`"Ren", then ${composing.join(', ')} composed and ${committed} committed, is ${name}`, async () => {
+        const { page } = await openPage(browser);
+        await page.setViewport(PHONE);
+        await page.goto(`${server.address}/index.html?start=tour.tvk`);
+        await page.waitForSelector('body[data-run="running"]');
+        await page.tap('#screen');
+        const session = await page.createCDPSession();
+        await session.send('Input.insertText', { text: 'Ren' });
+        for (const text of composing) {
+            const end = [...text].length;
+            await session.send('Input.imeSetComposition', {
+                text,
+                selectionStart: end,
+                selectionEnd: end,
+            });
+        }
+        await session.send('Input.insertText', { text: committed });
+        await page.tap('#touch-keys [data-key="Enter"]');
+        await page.waitForFunction(
+            (wanted) =>
+                [...document.querySelectorAll('#lesson-words p')].some((line) =>
+                    line.textContent.startsWith(wanted),
+                ),
+            { timeout: 5000 },
+            name,
+        );
+        const said = await page.$$eval('#lesson-words p', (lines) =>
+            lines.map((line) => line.textContent),
+        );
+        assert.ok(said.includes(name), said.join(' | '));
+        await session.detach();
+    });
+}
