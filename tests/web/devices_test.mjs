@@ -24,7 +24,11 @@ const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, h
 const DEVICES = [
     { name: 'a small phone', viewport: { ...PHONE, width: 320, height: 480 }, end: 'below' },
     { name: 'a phone', viewport: PHONE, end: 'below' },
-    { name: 'a phone held sideways', viewport: { ...PHONE, width: 844, height: 390 }, end: 'below' },
+    {
+        name: 'a phone held sideways',
+        viewport: { ...PHONE, width: 844, height: 390 },
+        end: 'below',
+    },
     {
         name: 'a phone held sideways, its keyboard up',
         viewport: { ...PHONE, width: 844, height: 200 },
@@ -198,7 +202,8 @@ const COMPOSITIONS = [
 ];
 
 for (const { composing, committed, name } of COMPOSITIONS) {
-    test(`"Ren", then ${composing.join(', ')} composed and ${committed} committed, is ${name}`, async () => {
+    const typed = `"Ren", then ${composing.join(', ')} composed and ${committed} committed`;
+    test(`${typed}, is ${name}`, async () => {
         const { page } = await openPage(browser);
         await page.setViewport(PHONE);
         await page.goto(`${server.address}/index.html?start=tour.tvk`);
