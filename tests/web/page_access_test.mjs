@@ -1,7 +1,7 @@
-// The page for a student who cannot see the screen or would rather it kept still: a screen
-// reader hears the lesson's lines and prompts from a live region, asked for less motion the
-// screen stops blinking, and axe-core finds nothing serious on the opening page, a running
-// lesson or its end.
+// The page for a student who cannot see the screen, works it by keyboard alone or would rather
+// it kept still: a screen reader hears the lesson's lines and prompts from a live region, Tab
+// reaches the page's buttons while a lesson runs, asked for less motion the screen stops
+// blinking, and axe-core finds nothing serious on the opening page, a running lesson or its end.
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
@@ -62,6 +62,21 @@ test('a screen reader hears the tour: its first lines, its name prompt, the name
     await page.keyboard.type('Ann\n');
     const answered = await saidUpTo(page, 'Ann');
     assert.deepEqual(answered.slice(0, opening.length + 1), [...opening, 'Ann']);
+});
+
+test('by keyboard alone, Shift+Tab from the running screen reaches Stop; Enter stops', async () => {
+    const { page } = await openPage(browser);
+    await page.goto(`${server.address}/index.html?start=tour.tvk`);
+    await saidUpTo(page, 'ENTER YOUR NAME ?');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen-typing');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'stop');
+    await page.keyboard.press('Enter');
+    const end = await waitForRunEnd(page);
+    assert.equal(end.status, 130, end.words);
+    assert.equal(end.words, 'Stopped.');
 });
 
 // The canvas's picture every tenth of a blink period, over two periods.
