@@ -503,7 +503,7 @@ byId('not-served').hidden = true;
 listenForKeys(page.keyboard);
 listenForTyping(page.keyboard, page.typing);
 listenForKeyRow(page.keyboard, page.view.touchKeys);
-listenForScreenFocus(page.keyboard, page.view.screenAway);
+listenForScreenFocus(page.keyboard, page.view.screenAway, page.view.touchKeys);
 startInterpreter(page);
 listenForLessons(page);
 listenForControls(page);

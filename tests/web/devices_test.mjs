@@ -2,8 +2,9 @@
 // whole screen is seen, as large as its room allows, and keeps its size at the end, when the
 // end's words go beside it or below. On a touch device a tap on the screen gives the keys to the
 // screen's input, whose typing (a composed word included) and the row of keys a touch keyboard
-// lacks reach the lesson; elsewhere keys typed after a click outside the screen still do, and the
-// screen says when the window has lost the keyboard. axe-core finds nothing serious or critical
+// lacks reach the lesson, and a tap outside the screen, which takes that keyboard away, is said
+// over it; elsewhere keys typed after a click outside the screen still do, and the screen says
+// when the window has lost the keyboard. axe-core finds nothing serious or critical
 // on the opening page of a phone.
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
@@ -194,6 +195,24 @@ test('the opening page on a phone has nothing axe-core finds serious', async () 
     assert.deepEqual(found, []);
 });
 
+// Runs in the page: the lesson's lines as a screen reader hears them.
+function linesHeard() {
+    return [...document.querySelectorAll('#lesson-words p')].map((line) => line.textContent);
+}
+
+// Waits until the lesson's words, as a screen reader hears them, hold the line `line`.
+async function heard(page, line) {
+    const deadline = Date.now() + 5000;
+    for (;;) {
+        const lines = await page.evaluate(linesHeard);
+        if (lines.includes(line)) {
+            return;
+        }
+        assert.ok(Date.now() < deadline, `never heard ${line}: ${lines.join(' | ')}`);
+        await new Promise((wait) => setTimeout(wait, 50));
+    }
+}
+
 // A composition holding a character the PC lacks (an accent alone, the euro sign): what the
 // lesson never got is never unmade.
 const COMPOSITIONS = [
@@ -221,18 +240,26 @@ for (const { composing, committed, name } of COMPOSITIONS) {
         }
         await session.send('Input.insertText', { text: committed });
         await page.tap('#touch-keys [data-key="Enter"]');
-        await page.waitForFunction(
-            (wanted) =>
-                [...document.querySelectorAll('#lesson-words p')].some((line) =>
-                    line.textContent.startsWith(wanted),
-                ),
-            { timeout: 5000 },
-            name,
-        );
-        const said = await page.$$eval('#lesson-words p', (lines) =>
-            lines.map((line) => line.textContent),
-        );
-        assert.ok(said.includes(name), said.join(' | '));
+        await heard(page, name);
         await session.detach();
     });
 }
+
+test('on a touch device a tap outside the screen says so, and a tap on it types again', async () => {
+    const { page } = await openPage(browser);
+    await page.setViewport(PHONE);
+    await page.goto(`${server.address}/index.html?start=tour.tvk`);
+    await page.waitForSelector('body[data-run="running"]');
+    const note = '#screen-away';
+    await page.tap('#screen');
+    assert.equal(await page.$eval(note, (element) => element.checkVisibility()), false);
+    await page.tap('h1');
+    await page.waitForSelector(note, { visible: true });
+    await page.tap('#screen');
+    await page.waitForSelector(note, { hidden: true });
+    const session = await page.createCDPSession();
+    await session.send('Input.insertText', { text: 'Ann' });
+    await page.tap('#touch-keys [data-key="Enter"]');
+    await heard(page, 'Ann');
+    await session.detach();
+});
