@@ -37,7 +37,7 @@ const DEVICES = [
     },
     { name: 'a tablet', viewport: { ...PHONE, width: 768, height: 1024 }, end: 'below' },
     { name: 'an 800×600 screen', viewport: { width: 800, height: 600 }, end: 'below' },
-    { name: 'a laptop', viewport: { width: 1366, height: 768 }, end: 'below', atLeast: 641 },
+    { name: 'a laptop', viewport: { width: 1366, height: 768 }, end: 'beside', atLeast: 641 },
     { name: 'a desktop', viewport: { width: 1920, height: 1080 }, end: 'beside' },
     { name: 'a 4K screen', viewport: { width: 3840, height: 2160 }, end: 'beside' },
 ];
@@ -89,6 +89,7 @@ function screenPlace() {
         viewport: { width: whole.clientWidth, height: innerHeight },
         scrollsSideways: whole.scrollWidth > whole.clientWidth,
         end: end.left >= box.right ? 'beside' : end.top >= box.bottom ? 'below' : 'over',
+        endInView: end.width > 0 && end.right <= whole.clientWidth && end.bottom <= innerHeight,
         typingIn: document.activeElement?.id,
     };
 }
@@ -158,6 +159,8 @@ for (const device of DEVICES) {
         const ended = await page.evaluate(screenPlace);
         assert.deepEqual(ended.box, running.box, `${device.name}: the screen moved at the end`);
         assert.equal(ended.end, device.end, device.name);
+        // Beside the screen, how the run ended is seen without scrolling.
+        assert.ok(ended.end !== 'beside' || ended.endInView, JSON.stringify(ended));
     });
 }
 
@@ -245,7 +248,7 @@ for (const { composing, committed, name } of COMPOSITIONS) {
     });
 }
 
-test('on a touch device a tap outside the screen says so, and a tap on it types again', async () => {
+test('a tap outside the screen of a touch device says so; a tap on it types again', async () => {
     const { page } = await openPage(browser);
     await page.setViewport(PHONE);
     await page.goto(`${server.address}/index.html?start=tour.tvk`);
