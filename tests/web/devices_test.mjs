@@ -1,23 +1,25 @@
 // The tour on the devices students have: phones, a tablet, laptops, large screens. On each the
 // whole screen is seen, as large as its room allows, and keeps its size at the end, when the
 // end's words go beside it or below. On a touch device a tap on the screen gives the keys to the
-// screen's input, whose typing (a composed word included) and the row of keys a touch keyboard
-// lacks reach the lesson, and a tap outside the screen, which takes that keyboard away, is said
-// over it; elsewhere keys typed after a click outside the screen still do, and the screen says
-// when the window has lost the keyboard. axe-core finds nothing serious or critical
-// on the opening page of a phone.
+// screen's input, and the whole tour is taken by its typing (a composed word included) and the
+// row of keys a touch keyboard lacks; a tap outside the screen, which takes that keyboard away,
+// is said over it. Elsewhere keys typed after a click outside the screen still reach the lesson,
+// and the screen says when the window has lost the keyboard. axe-core finds nothing serious or
+// critical on a phone's opening page or running lesson.
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser, openPage, waitForRunEnd, waitForScreen } from './browser.mjs';
+import {
+    launchBrowser,
+    openPage,
+    seriousFindings,
+    waitForRunEnd,
+    waitForScreen,
+} from './browser.mjs';
 import { lessonFolder, runNative, TOP } from './native_run.mjs';
 import { serveFolder } from './static_server.mjs';
 import { TO_END, TO_PICTURE, TO_TEXT_SCREEN } from './tour_keys.mjs';
-
-const fromWeb = createRequire(new URL('../../web/package.json', import.meta.url));
-const AXE = fromWeb.resolve('axe-core/axe.min.js');
 
 // The name the tour's keys give, typed at its question as a composed word.
 const NAME = 'Ann';
@@ -123,13 +125,32 @@ async function composeName(page) {
     await session.detach();
 }
 
-// On a touch device the keys come through the screen's input; elsewhere after a click outside
-// the screen, which leaves the keyboard to the page.
+// The keys a touch device's user gives: the characters through the screen's input, as its
+// keyboard commits them, Enter and the left arrow (which takes back a slip) from the row of keys.
+const ROW_KEYS = new Map([
+    ['\n', 'Enter'],
+    ['←', 'ArrowLeft'],
+]);
+
+async function typeByTouch(page, keys) {
+    const session = await page.createCDPSession();
+    for (const part of keys.split(/([\n←])/)) {
+        if (ROW_KEYS.has(part)) {
+            await page.tap(`#touch-keys [data-key="${ROW_KEYS.get(part)}"]`);
+        } else if (part) {
+            await session.send('Input.insertText', { text: part });
+        }
+    }
+    await session.detach();
+}
+
+// On a touch device the keys come through the screen's input and the row of keys; elsewhere
+// after a click outside the screen, which leaves the keyboard to the page.
 async function typeToTextScreen(page, device) {
     if (device.viewport.hasTouch) {
         await page.tap('#screen');
         assert.equal((await page.evaluate(screenPlace)).typingIn, 'screen-typing');
-        await page.keyboard.type(TO_PICTURE + '\n');
+        await typeByTouch(page, TO_PICTURE + '\n');
         await composeName(page);
         await page.tap('#touch-keys [data-key="Enter"]');
         const place = await page.evaluate(screenPlace);
@@ -137,6 +158,14 @@ async function typeToTextScreen(page, device) {
     } else {
         await page.click('h1');
         await page.keyboard.type(TO_PICTURE + TO_TEXT_SCREEN);
+    }
+}
+
+async function typeToEnd(page, device) {
+    if (device.viewport.hasTouch) {
+        await typeByTouch(page, TO_END.replace('green', 'greem←n'));
+    } else {
+        await page.keyboard.type(TO_END);
     }
 }
 
@@ -153,7 +182,7 @@ for (const device of DEVICES) {
         const text = await waitForScreen(page, '/native/text.png');
         assert.ok(text.same, `${device.name}: ${text.why}\n${console.join('\n')}`);
 
-        await page.keyboard.type(TO_END);
+        await typeToEnd(page, device);
         const end = await waitForRunEnd(page);
         assert.equal(end.status, 0, `${end.words} ${end.diagnostics}\n${console.join('\n')}`);
         const ended = await page.evaluate(screenPlace);
@@ -182,20 +211,17 @@ test('a window that loses the keyboard says so over the screen, until clicked ag
     assert.ok(text.same, text.why);
 });
 
-test('the opening page on a phone has nothing axe-core finds serious', async () => {
+test('on a phone axe-core finds nothing serious: the opening page, a running lesson', async () => {
     const { page } = await openPage(browser);
     await page.setViewport(PHONE);
-    await page.setBypassCSP(true); // for axe-core's script, put in the page as it runs
+    await page.setBypassCSP(true); // for axe-core
     await page.goto(`${server.address}/index.html`);
     await page.waitForSelector('body[data-run="choosing"]');
-    await page.addScriptTag({ path: AXE });
-    const found = await page.evaluate(async () => {
-        const results = await globalThis.axe.run(document);
-        return results.violations
-            .filter((violation) => ['serious', 'critical'].includes(violation.impact))
-            .map((violation) => `${violation.id}: ${violation.help}`);
-    });
-    assert.deepEqual(found, []);
+    assert.deepEqual(await seriousFindings(page), [], 'the opening page');
+    await page.goto(`${server.address}/index.html?start=tour.tvk`);
+    await page.waitForSelector('body[data-run="running"]');
+    await page.waitForSelector('#touch-keys', { visible: true });
+    assert.deepEqual(await seriousFindings(page), [], 'a running lesson, its keys showing');
 });
 
 // Runs in the page: the lesson's lines as a screen reader hears them.
