@@ -128,7 +128,7 @@ function keepInBrowser(packKey, sheets, records) {
     });
 }
 
-test('two sheets of one name in two folders each count only their own waiting records', async () => {
+test('two sheets of one name in two folders count only their own waiting records', async () => {
     const { page } = await openPage(browser);
     await answerRecords(page, () => ({ status: 503 }));
     await page.goto(`${server.address}/`);
