@@ -74,9 +74,15 @@ function isPageControl(keyboard, target) {
     return Boolean(control) && control !== keyboard.input;
 }
 
+// Tab and Shift+Tab move between the screen and the page's controls, as on any page: a lesson
+// never acts on them (a typed answer leaves a tab out, and any key ends a page of text).
+function movesFocus(event) {
+    return event.key === 'Tab' && !event.ctrlKey && !event.altKey;
+}
+
 export function listenForKeys(keyboard) {
     document.addEventListener('keydown', (event) => {
-        if (!isPageControl(keyboard, event.target)) {
+        if (!isPageControl(keyboard, event.target) && !movesFocus(event)) {
             pressKey(keyboard, event);
         }
     });

@@ -68,7 +68,7 @@ function createPage() {
             section: byId('display'),
             box: byId('screen-box'),
             above: document.querySelector('header'),
-            below: byId('touch-keys'),
+            keys: byId('touch-keys'),
         }),
         reader: createScreenReader(byId('lesson-words')),
         keyboard: createKeyboard(typing),
@@ -503,7 +503,7 @@ byId('not-served').hidden = true;
 listenForKeys(page.keyboard);
 listenForTyping(page.keyboard, page.typing);
 listenForKeyRow(page.keyboard, page.view.touchKeys);
-listenForScreenFocus(page.keyboard, page.view.screenAway);
+listenForScreenFocus(page.keyboard, page.view.screenAway, page.view.touchKeys);
 startInterpreter(page);
 listenForLessons(page);
 listenForControls(page);

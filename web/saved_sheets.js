@@ -18,16 +18,44 @@ function dosName(path) {
     return path.split(/[\\/]/).pop();
 }
 
-// The records waiting to go to a class that a lesson marked on this sheet of this pack. Sheets
-// are named as DOS names them, in any case, with or without the lesson's folder.
-function waitingRecordsOf(pack, path, records) {
-    const name = dosName(path).toUpperCase();
+// A path's folders and name, in capitals, as DOS compares them: '\\' or '/' between them, any
+// drive left out.
+function pathParts(path) {
+    return path
+        .replace(/^[a-z]:/i, '')
+        .split(/[\\/]/)
+        .filter((part) => part !== '')
+        .map((part) => part.toUpperCase());
+}
+
+function samePath(a, b) {
+    return a.length === b.length && a.every((part, at) => part === b[at]);
+}
+
+// Whether the lesson that marked a record named the sheet kept at `kept`: by its path in the
+// lesson folder, or with the folder the pack came in before it (which leads back into the
+// lesson folder, where no folder of the pack has that name). Sheets of one name in two folders
+// are two sheets.
+function namesSheet(sheetName, kept, keptFolders) {
+    const named = pathParts(sheetName);
+    const path = pathParts(kept);
+    return (
+        samePath(named, path) ||
+        (!keptFolders.has(named[0]) && samePath(named.slice(1), path))
+    );
+}
+
+// The records waiting to go to a class that a lesson marked on this sheet of this pack.
+function waitingRecordsOf(pack, path, keptPaths, records) {
+    const keptFolders = new Set(
+        keptPaths.map(pathParts).flatMap((parts) => (parts.length > 1 ? [parts[0]] : [])),
+    );
     return records.filter(
         (record) =>
             pack.served &&
             record.state === 'waiting' &&
             record.pack === pack.name &&
-            dosName(record.sheet).toUpperCase() === name,
+            namesSheet(record.sheet, path, keptFolders),
     );
 }
 
@@ -61,9 +89,9 @@ function askToDelete(confirm, words, recordWords) {
     });
 }
 
-async function deleteSheet(sheets, key, pack, path) {
+async function deleteSheet(sheets, key, pack, path, keptPaths) {
     const { view } = sheets;
-    const waiting = waitingRecordsOf(pack, path, await outboxRecords()).length;
+    const waiting = waitingRecordsOf(pack, path, keptPaths, await outboxRecords()).length;
     const stay = waiting
         ? `Its ${recordsWords(waiting)} still waiting to be sent to the class ` +
           `${waiting === 1 ? 'is' : 'are'} not deleted: they stay in this browser until ` +
@@ -85,7 +113,7 @@ async function deleteSheet(sheets, key, pack, path) {
     view.said.focus();
 }
 
-function sheetItem(sheets, key, pack, path, bytes) {
+function sheetItem(sheets, key, pack, [path, bytes], keptPaths) {
     const item = document.createElement('li');
     const name = document.createElement('span');
     name.className = 'file-name';
@@ -102,7 +130,7 @@ function sheetItem(sheets, key, pack, path, bytes) {
     remove.textContent = 'Delete';
     remove.setAttribute('aria-label', `Delete ${path} of ${pack.name}`);
     remove.addEventListener('click', () =>
-        deleteSheet(sheets, key, pack, path).catch(sheets.onFailure),
+        deleteSheet(sheets, key, pack, path, keptPaths).catch(sheets.onFailure),
     );
     item.append(name, ' ', save, ' ', remove);
     return item;
@@ -119,12 +147,16 @@ function packGroup(sheets, key, files) {
     heading.append(pack.name, came);
     const list = document.createElement('ul');
     const paths = [...files.keys()].sort((a, b) => a.localeCompare(b));
-    list.append(...paths.map((path) => sheetItem(sheets, key, pack, path, files.get(path))));
+    list.append(
+        ...paths.map((path) => sheetItem(sheets, key, pack, [path, files.get(path)], paths)),
+    );
     group.append(heading, list);
     return group;
 }
 
-// Lists what is kept now; the section is hidden while nothing is.
+// Lists what is kept now; the section is hidden while nothing is. A lesson writes no file but
+// its record sheets and the call stack files it keeps while it calls another, which are no
+// student's work and are left out.
 export async function showSavedSheets(sheets) {
     const { section, packs } = sheets.view;
     const kept = [];

@@ -17,15 +17,21 @@ export function screenScale(picture, room) {
     return whole >= 2 && whole >= fits * WHOLE_FILLS ? whole : fits;
 }
 
-// The room is the section's width, and the window's height below the screen's top less what
-// shows below the screen in its column (the touch keys), so that the whole screen is seen with
-// the page scrolled to its top. What the run leaves (its end, the files written) takes what is
-// left beside or below: none of the screen's room. `place` names the section, the screen's box,
-// what lies above it and what below.
-function screenRoom({ section, box, below }) {
+// The room is the section's width, and the window's height below the screen's top, less the
+// touch keys where they go (below the screen, or in a column beside it: style.css says which),
+// so that the whole screen is seen with the page scrolled to its top. What the run leaves (its
+// end, the files written) takes what is left beside or below: none of the screen's room.
+// `place` names the section, the screen's box, what lies above it and the touch keys.
+function screenRoom({ section, box, keys }) {
     const top = box.getBoundingClientRect().top + window.scrollY;
-    const height = window.innerHeight - top - below.offsetHeight - GROUND_BELOW_PX;
-    return { width: section.clientWidth, height: Math.max(height, 0) };
+    let width = section.clientWidth;
+    let height = window.innerHeight - top - GROUND_BELOW_PX;
+    if (getComputedStyle(keys).getPropertyValue('--keys-go').trim() === 'beside') {
+        width -= keys.offsetWidth + parseFloat(getComputedStyle(keys.parentElement).columnGap);
+    } else {
+        height -= keys.offsetHeight;
+    }
+    return { width: Math.max(width, 0), height: Math.max(height, 0) };
 }
 
 export function fitScreen(canvas, place) {

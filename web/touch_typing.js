@@ -10,21 +10,25 @@ function characters(text) {
 }
 
 // A word being composed is typed as it grows and shrinks, so that the lesson shows each letter
-// at once: what changed since the last look is unmade with Backspace and typed anew.
+// at once: what changed since the last look is unmade with Backspace and typed anew. Only the
+// characters the lesson was given are unmade: one the PC lacks never reached it.
 function typeComposition(typing, text) {
     const before = typing.composed;
     const after = characters(text);
     let same = 0;
-    while (same < before.length && same < after.length && before[same] === after[same]) {
+    while (same < before.length && same < after.length && before[same].character === after[same]) {
         same += 1;
     }
-    for (let left = before.length; left > same; left -= 1) {
-        giveKey(typing.keyboard, 'Backspace');
+    for (const { given } of before.slice(same)) {
+        if (given) {
+            giveKey(typing.keyboard, 'Backspace');
+        }
     }
-    for (const character of after.slice(same)) {
-        giveKey(typing.keyboard, character);
-    }
-    typing.composed = after;
+    const typed = after.slice(same).map((character) => ({
+        character,
+        given: giveKey(typing.keyboard, character),
+    }));
+    typing.composed = [...before.slice(0, same), ...typed];
 }
 
 // Everything but a composition is given as keys at once and never enters the input, which

@@ -12,6 +12,7 @@ const puppeteer = fromWeb('puppeteer-core');
 export const fflate = fromWeb('fflate');
 
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
+const AXE = fromWeb.resolve('axe-core/axe.min.js');
 
 export async function launchBrowser() {
     if (!existsSync(CHROMIUM)) {
@@ -145,4 +146,20 @@ export async function download(page, downloads, selector, timeout = 10_000) {
         session.removeAllListeners('Browser.downloadWillBegin');
         session.removeAllListeners('Browser.downloadProgress');
     }
+}
+
+// What axe-core finds that is serious or critical on the page as it is, each with where. The
+// page must have been opened with its policy bypassed (page.setBypassCSP(true)): axe-core is put
+// into it by the test, which the page's own policy refuses.
+export async function seriousFindings(page) {
+    await page.addScriptTag({ path: AXE });
+    return page.evaluate(async () => {
+        const results = await globalThis.axe.run(document);
+        return results.violations
+            .filter((violation) => ['serious', 'critical'].includes(violation.impact))
+            .map((violation) => {
+                const where = violation.nodes.map((node) => node.target.join(' ')).join(', ');
+                return `${violation.id}: ${violation.help} (${where})`;
+            });
+    });
 }

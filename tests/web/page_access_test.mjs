@@ -1,19 +1,15 @@
-// The page for a student who cannot see the screen or would rather it kept still: a screen
-// reader hears the lesson's lines and prompts from a live region, asked for less motion the
-// screen stops blinking, and axe-core finds nothing serious on the opening page, a running
-// lesson or its end.
+// The page for a student who cannot see the screen, works it by keyboard alone or would rather
+// it kept still: a screen reader hears the lesson's lines and prompts from a live region, Tab
+// reaches the page's buttons while a lesson runs, asked for less motion the screen stops
+// blinking, and axe-core finds nothing serious on the opening page, a running lesson or its end.
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser, openPage, waitForRunEnd } from './browser.mjs';
+import { launchBrowser, openPage, seriousFindings, waitForRunEnd } from './browser.mjs';
 import { TOP } from './native_run.mjs';
 import { serveFolder } from './static_server.mjs';
 import { TO_END, TO_PICTURE, TO_TEXT_SCREEN } from './tour_keys.mjs';
-
-const fromWeb = createRequire(new URL('../../web/package.json', import.meta.url));
-const AXE = fromWeb.resolve('axe-core/axe.min.js');
 
 // What blinks turns every 16 frames of 60 Hz.
 const BLINK_PERIOD_MS = (2 * 16 * 1000) / 60;
@@ -64,14 +60,33 @@ test('a screen reader hears the tour: its first lines, its name prompt, the name
     assert.deepEqual(answered.slice(0, opening.length + 1), [...opening, 'Ann']);
 });
 
-// The canvas's picture every tenth of a blink period, over two periods.
-async function picturesOverTwoBlinks(page) {
-    const pictures = [];
-    for (let look = 0; look <= 20; look += 1) {
-        pictures.push(await page.$eval('#screen', (canvas) => canvas.toDataURL()));
+test('by keyboard alone, Shift+Tab from the running screen reaches Stop; Enter stops', async () => {
+    const { page } = await openPage(browser);
+    await page.goto(`${server.address}/index.html?start=tour.tvk`);
+    await saidUpTo(page, 'ENTER YOUR NAME ?');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen-typing');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'stop');
+    await page.keyboard.press('Enter');
+    const end = await waitForRunEnd(page);
+    assert.equal(end.status, 130, end.words);
+    assert.equal(end.words, 'Stopped.');
+});
+
+// The different pictures the canvas shows, looked at every tenth of a blink period over two
+// periods (four for a steady cursor) and, for a cursor that blinks, on until both its halves have
+// been seen: a page slowed by a busy machine blinks late, never in a third way.
+async function picturesOfBlinks(page, blinks) {
+    const pictures = new Set();
+    const began = Date.now();
+    const looked = () => (Date.now() - began) / BLINK_PERIOD_MS;
+    while (looked() < (blinks ? 2 : 4) || (blinks && pictures.size < 2 && looked() < 20)) {
+        pictures.add(await page.$eval('#screen', (canvas) => canvas.toDataURL()));
         await new Promise((wait) => setTimeout(wait, BLINK_PERIOD_MS / 10));
     }
-    return new Set(pictures);
+    return pictures;
 }
 
 for (const { motion, blinks } of [
@@ -83,29 +98,14 @@ for (const { motion, blinks } of [
         await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: motion }]);
         await page.goto(`${server.address}/index.html?start=tour.tvk`);
         await saidUpTo(page, 'ENTER YOUR NAME ?');
-        const pictures = await picturesOverTwoBlinks(page);
+        const pictures = await picturesOfBlinks(page, blinks);
         assert.equal(pictures.size, blinks ? 2 : 1);
-    });
-}
-
-// What axe-core finds that is serious or critical.
-async function seriousFindings(page) {
-    await page.addScriptTag({ path: AXE });
-    return page.evaluate(async () => {
-        const results = await globalThis.axe.run(document);
-        return results.violations
-            .filter((violation) => ['serious', 'critical'].includes(violation.impact))
-            .map((violation) => {
-                const where = violation.nodes.map((node) => node.target.join(' ')).join(', ');
-                return `${violation.id}: ${violation.help} (${where})`;
-            });
     });
 }
 
 test('axe-core finds nothing serious on the opening page, a running lesson or its end', async () => {
     const { page, console } = await openPage(browser);
-    // axe-core is put into the page by the test, which the page's own policy would refuse.
-    await page.setBypassCSP(true);
+    await page.setBypassCSP(true); // for axe-core
     await page.goto(`${server.address}/index.html?start=tour.tvk`);
     await saidUpTo(page, 'ENTER YOUR NAME ?');
     assert.deepEqual(await seriousFindings(page), [], 'a running lesson');

@@ -1,6 +1,7 @@
 // The record sheets kept in the browser, on the opening page after a reload: listed by pack,
 // downloaded byte for byte under their DOS names, and deleted by the keyboard after a question,
-// with the records of the sheet still waiting for the class's server kept and sent after all.
+// with the records of the sheet still waiting for the class's server kept and sent after all,
+// and counted for the sheet of their folder only.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -105,4 +106,56 @@ test('a class sheet kept here is listed after a reload, downloads, and its delet
     await page.waitForSelector('#records-status[data-records="sent"]', { timeout: 20_000 });
     const exported = readFileSync(join(server.exportSheets(), code, PACK, RECORD_SHEET));
     assert.match(exported.toString('latin1'), /^NAME\.+Ann\r?$/m);
+});
+
+// Runs in the page: the sheets and the waiting records put in the browser's database as runs of
+// the pack would have left them.
+function keepInBrowser(packKey, sheets, records) {
+    return new Promise((resolve, reject) => {
+        const opening = indexedDB.open('tovek');
+        opening.onsuccess = () => {
+            const db = opening.result;
+            const putting = db.transaction(['written-files', 'outbox'], 'readwrite');
+            const files = Object.fromEntries(sheets.map((path) => [path, new Uint8Array([65])]));
+            putting.objectStore('written-files').put(files, packKey);
+            for (const record of records) {
+                putting.objectStore('outbox').add(record);
+            }
+            putting.oncomplete = () => resolve(db.close());
+            putting.onerror = () => reject(putting.error);
+        };
+        opening.onerror = () => reject(opening.error);
+    });
+}
+
+test('two sheets of one name in two folders count only their own waiting records', async () => {
+    const { page } = await openPage(browser);
+    await answerRecords(page, () => ({ status: 503 }));
+    await page.goto(`${server.address}/`);
+    await page.waitForSelector('#choose:not([hidden])');
+    const code = 'CLASS1';
+    const record = (sheet, at) => ({
+        id: `record-${at}`,
+        code,
+        pack: PACK,
+        sheet,
+        record: 'QQ==',
+        lesson: 'A.TVK',
+        state: 'waiting',
+        made: new Date().toISOString(),
+    });
+    // The second names its sheet with the folder the pack came in, which leads back into it.
+    const records = ['a\\SHEET.TXT', 'tour\\B\\sheet.txt'].map(record);
+    const sheets = ['a/SHEET.TXT', 'b/SHEET.TXT'];
+    await page.evaluate(keepInBrowser, `address:/c/${code}/packs/${PACK}`, sheets, records);
+    await page.reload();
+    await page.waitForSelector('#saved-sheets:not([hidden])');
+    for (const path of sheets) {
+        await page.click(`.delete-sheet[aria-label^="Delete ${path} "]`);
+        const question = await page.waitForSelector('#confirm-delete[open]');
+        const asked = await question.evaluate((dialog) => dialog.textContent);
+        assert.match(asked, /Its 1 record still waiting/, path);
+        await page.keyboard.press('Escape');
+        await page.waitForSelector('#confirm-delete:not([open])');
+    }
 });
