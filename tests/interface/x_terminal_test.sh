@@ -82,19 +82,28 @@ sixel_shows_the_tour_picture)
     [[ "$differing" =~ ^[0-9]+$ ]] && [ "$differing" -le 64 ] ||
         fail "the window's picture differs from the screenshot in $differing pixels"
     ;;
-# Each mode's picture in its own shape (640 x 200 shown 1.6 wide to 1 high, 640 x 480 4 to 3),
-# and nothing of the mode before left around it: a white 640 x 200 picture, then 640 x 480 with
-# a full block at its first cell and one at the 80th column of its 24th row, then 640 x 200
-# again. The window's pixels are read white or not; black is the terminal's own, around.
+# Each mode's picture in its own shape (the 200-row modes shown 1.6 wide to 1 high, 640 x 480
+# 4 to 3), and nothing of the mode before left around it, for the modes in turn that the case
+# names (SIZE:MODE-MODE-...): a white picture in 640 x 200 or 320 x 200; in 640 x 480 a full
+# block at its first cell and one at the 80th column of its 24th row. The window's pixels are
+# read white or not; black is the terminal's own, around.
 sixel_keeps_each_modes_shape:*)
     resources=(-bg black -fg gray66)
+    size_and_modes=${case_name#*:}
+    IFS=- read -r -a modes <<< "${size_and_modes#*:}"
     printf '\xfd\x00\xb8\x00\x00\x00\x40' > "$work/white.scr"
     head -c 16384 /dev/zero | tr '\0' '\377' >> "$work/white.scr"
-    printf '.mon=colour\n.mod=HIGR\n.scr=white.scr\n.acc\n.mod=SUPR\n.pos(1,1)\n\xdb\n' > \
-        "$work/modes.tvk"
-    printf '.pos(24,80)\n\xdb+\n.pos(12,40)\n.acc\n.mod=HIGR\n.scr=white.scr\n.acc\n' >> \
-        "$work/modes.tvk"
-    start_terminal "${case_name#*:}" modes.tvk
+    {
+        echo .mon=colour
+        for mode in "${modes[@]}"; do
+            case "$mode" in
+            HIGR | MEDG) printf '.mod=%s\n.scr=white.scr\n.acc\n' "$mode" ;;
+            SUPR) printf '.mod=SUPR\n.pos(1,1)\n\xdb\n.pos(24,80)\n\xdb+\n.pos(12,40)\n.acc\n' ;;
+            *) fail "no mode named $mode" ;;
+            esac
+        done
+    } > "$work/modes.tvk"
+    start_terminal "${size_and_modes%%:*}" modes.tvk
     typed "Ann"
     keys Return
     # The white pixels' box and their count, as "WIDTH HEIGHT COUNT".
@@ -122,11 +131,13 @@ sixel_keeps_each_modes_shape:*)
         done
         fail "not a picture of $ratio to 1 ($fill): white box and count $seen"
     }
-    expect_picture 1.6 1 full
-    keys Return
-    expect_picture 1.3333 0.8 blocks
-    keys Return
-    expect_picture 1.6 1 full
+    for ((step = 0; step < ${#modes[@]}; step++)); do
+        [ "$step" -gt 0 ] && keys Return
+        case "${modes[step]}" in
+        HIGR | MEDG) expect_picture 1.6 1 full ;;
+        SUPR) expect_picture 1.3333 0.8 blocks ;;
+        esac
+    done
     ;;
 # A terminal of 80 x 24 that honours the window-size request is asked for its 25th row.
 grows_to_25_rows)

@@ -20,6 +20,10 @@ void PrintTo(const PixelSize& size, std::ostream* out) {
     *out << size.width << "x" << size.height;
 }
 
+void PrintTo(const PixelArea& area, std::ostream* out) {
+    *out << area.width << "x" << area.height << "+" << area.x << "+" << area.y;
+}
+
 namespace {
 
 struct PlacementCase {
@@ -105,6 +109,33 @@ TEST(WindowLayout, TheScaleOfAWindowIsItsWholeFactorIfItHasOne) {
     EXPECT_EQ(whole_scale({1279, 800}, {640, 400}), std::nullopt);
     EXPECT_EQ(whole_scale({1229, 768}, {640, 400}), std::nullopt);
     EXPECT_EQ(whole_scale({1280, 800}, {0, 0}), std::nullopt);
+}
+
+// A small laptop's work area above a 28-row panel, and a frame of a 20-row title bar, a border
+// of 1 at the sides and 5 at the bottom.
+TEST(WindowLayout, KeepsTheWindowsFrameInTheWorkArea) {
+    const PixelArea area{0, 0, 1366, 740};
+    const Frame frame{20, 1, 5, 1};
+    EXPECT_EQ(room_inside({1366, 740}, frame), (PixelSize{1364, 715}));
+    EXPECT_EQ(window_size({640, 400}, std::nullopt, room_inside({1366, 740}, frame)),
+              (PixelSize{1144, 715}));
+
+    EXPECT_TRUE(frame_within(area, {1, 20, 1144, 715}, frame));
+    EXPECT_TRUE(frame_within(area, {221, 20, 1144, 715}, frame));
+    // The inside alone fits, the frame does not: past the panel, above the screen, at a side.
+    EXPECT_FALSE(frame_within(area, {91, 14, 1184, 740}, frame));
+    EXPECT_FALSE(frame_within(area, {91, 10, 1144, 715}, frame));
+    EXPECT_FALSE(frame_within(area, {0, 20, 1144, 715}, frame));
+    EXPECT_FALSE(frame_within(area, {222, 20, 1144, 715}, frame));
+
+    EXPECT_EQ(centred_with_frame(area, {1144, 715}, frame), (PixelArea{111, 20, 1144, 715}));
+    EXPECT_EQ(centred_with_frame({0, 0, 1366, 768}, {1229, 768}, frame),
+              (PixelArea{68, 20, 1229, 768}));
+    // A work area that does not start at the screen's corner: a panel at the top or left.
+    EXPECT_EQ(centred_with_frame({60, 28, 1306, 740}, {640, 400}, frame),
+              (PixelArea{393, 205, 640, 400}));
+    // Without a window manager there is no frame.
+    EXPECT_EQ(centred_with_frame(area, {1184, 740}, {}), (PixelArea{91, 0, 1184, 740}));
 }
 
 TEST(WindowEndBar, BreaksTheWordsIntoLinesThatFit) {

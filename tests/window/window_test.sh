@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs tovek in its window on an X server of the test's own (Xvfb), types into the window with
 # xdotool and looks at it with ImageMagick, as a student's desktop would show it; a window
-# manager (openbox) is started where the window goes full screen.
+# manager (openbox) is started where the window goes full screen or its frame counts.
 # usage: window_test.sh TOVEK CLOSE_REQUEST CASE
 #   CLOSE_REQUEST asks a window to close as a window manager's close button does.
 # png_compare is found beside TOVEK. Every tool the cases use must be there: a missing one
@@ -46,7 +46,7 @@ LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:
 ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS ASAN_OPTIONS
 
-for tool in Xvfb xdpyinfo xprop xdotool openbox import convert compare identify md5sum; do
+for tool in Xvfb xdpyinfo xprop xwininfo xdotool openbox import convert compare identify md5sum; do
     command -v "$tool" > /dev/null 2>&1 || fail "$tool is not installed"
 done
 [ -x "$png_compare" ] || fail "no png_compare beside $tovek"
@@ -60,8 +60,15 @@ start_small_laptop_x() {
         fail "cannot set the work area"
 }
 
-# A window manager, which full screen needs; it takes over a window shown before it.
-start_window_manager() {
+# A window manager, which full screen needs; it takes over a window shown before it. With a
+# PANEL height, it keeps that many rows at the screen's bottom for a panel, out of the work area.
+start_window_manager() { # [PANEL]
+    if [ -n "${1:-}" ]; then
+        mkdir -p "$work/openbox"
+        local margins="<margins><bottom>$1</bottom></margins>"
+        echo "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">$margins</openbox_config>" \
+            > "$work/openbox/rc.xml"
+    fi
     XDG_CONFIG_HOME=$work XDG_CACHE_HOME=$work openbox --sm-disable > "$work/wm.log" 2>&1 &
     wm_pid=$!
     for _ in $(seq 100); do
@@ -364,6 +371,35 @@ small_laptop_open_and_full_screen)
     expect_interrupted
     expect_screenshot_at open 1184x740+0+0
     expect_screenshot_at full 1229x768+68+0
+    ;;
+# With a window manager and a panel, the window opens with its frame (title bar and borders)
+# in the work area too, as large as that leaves room for, all of its picture on the screen.
+small_laptop_frame_in_work_area)
+    start_x_server "$work" 1366x768
+    start_window_manager 28
+    mkdir "$work/examples"
+    cp "$examples"/tour* "$work/examples/"
+    run_tovek examples/tour.tvk
+    sign_on
+    wait_for_title "tovek — examples/tour.tvk"
+    sleep 0.5
+    area=$(xprop -root _NET_WORKAREA | sed 's/.*= //' | cut -d, -f1-4 | tr -d ' ')
+    [ "$area" = 0,0,1366,740 ] || fail "the work area is $area, not the panel's 0,0,1366,740"
+    IFS=', ' read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
+        sed 's/.*= //')
+    eval "$(xwininfo -id "$window" | awk -F: '/Absolute upper-left X/ {print "x=" $2 + 0}
+        /Absolute upper-left Y/ {print "y=" $2 + 0} /Width/ {print "width=" $2 + 0}
+        /Height/ {print "height=" $2 + 0}')"
+    frame="$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))"
+    [ "$((x - left))" -ge 0 ] && [ "$((y - top))" -ge 0 ] &&
+        [ "$((x + width + right))" -le 1366 ] && [ "$((y + height + bottom))" -le 740 ] ||
+        fail "the window's frame $frame leaves the work area 1366x740+0+0"
+    [ "$((height + top + bottom))" = 740 ] ||
+        fail "the window's frame $frame is not as tall as the work area"
+    import -window root "$work/desktop.png" 2> /dev/null || fail "cannot capture the screen"
+    keys ctrl+c
+    expect_interrupted
+    expect_screenshot_at desktop "${width}x$height+$x+$y"
     ;;
 # At the end in full screen, which hides the title, the bar under the picture says what the
 # title says; the picture is still the screenshot's.

@@ -71,17 +71,32 @@ SDL_Renderer* choose_renderer(SDL_Window* window) {
 
 // The desktop less its panels (the work area its window manager tells); a desktop that does
 // not say has room for the text twice over.
-PixelSize usable_room(int display) {
+PixelArea usable_area(int display) {
     SDL_Rect room;
     if (SDL_GetDisplayUsableBounds(display, &room) != 0) {
-        return {text_picture.width * 2, text_picture.height * 2};
+        return {0, 0, text_picture.width * 2, text_picture.height * 2};
     }
-    return {room.w, room.h};
+    return {room.x, room.y, room.w, room.h};
+}
+
+PixelSize size_of(PixelArea area) {
+    return {area.width, area.height};
+}
+
+// The title bar and borders the window manager gives the window, known once it is shown; none
+// before, or with no window manager.
+Frame frame_of(SDL_Window* window) {
+    Frame frame;
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
+        0) {
+        return {};
+    }
+    return frame;
 }
 } // namespace
 
 std::unique_ptr<WindowDisplay> WindowDisplay::open(const CoreTable& core, std::string& problem) {
-    PixelSize size = window_size(text_picture, std::nullopt, usable_room(0));
+    PixelSize size = window_size(text_picture, std::nullopt, size_of(usable_area(0)));
     SDL_Window* window = SDL_CreateWindow(
         "tovek", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -116,6 +131,7 @@ WindowDisplay::~WindowDisplay() {
 
 void WindowDisplay::show_window() {
     SDL_ShowWindow(window_);
+    place_window(shown_size_.value_or(text_picture), std::nullopt);
     shown_.reset();
 }
 
@@ -153,11 +169,36 @@ void WindowDisplay::fit_window_to(PixelSize shown) {
     }
     PixelSize now;
     SDL_GetWindowSize(window_, &now.width, &now.height);
+    place_window(shown, whole_scale(now, *before));
+}
+
+// The window manager tells the window's frame only a moment after the window is shown: the
+// window is placed again then, once, for the work area to hold its frame too; a window moved
+// or sized by the student afterwards stays as the student has it.
+void WindowDisplay::place_once_framed() {
+    if (framed_ || frame_of(window_) == Frame{}) {
+        return;
+    }
+    framed_ = true;
+    if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
+        place_window(shown_size_.value_or(text_picture), std::nullopt);
+    }
+}
+
+void WindowDisplay::place_window(PixelSize shown, std::optional<int> scale) {
     int display = SDL_GetWindowDisplayIndex(window_);
-    PixelSize size =
-        window_size(shown, whole_scale(now, *before), usable_room(display < 0 ? 0 : display));
-    if (size != now) {
+    PixelArea area = usable_area(display < 0 ? 0 : display);
+    Frame frame = frame_of(window_);
+    PixelArea now;
+    SDL_GetWindowPosition(window_, &now.x, &now.y);
+    SDL_GetWindowSize(window_, &now.width, &now.height);
+    PixelSize size = window_size(shown, scale, room_inside(size_of(area), frame));
+    if (size != size_of(now)) {
         SDL_SetWindowSize(window_, size.width, size.height);
+    }
+    if (!frame_within(area, {now.x, now.y, size.width, size.height}, frame)) {
+        PixelArea centred = centred_with_frame(area, size, frame);
+        SDL_SetWindowPosition(window_, centred.x, centred.y);
     }
 }
 
@@ -214,6 +255,7 @@ void WindowDisplay::paint(const Screen& screen, BlinkPhase phase) {
     SDL_Texture* texture = texture_for(screen, phase);
     const PixelSize picture = kept_[phase.characters_lit ? 1 : 0].size;
     fit_window_to({picture.width, picture.height + bar_size_.height});
+    place_once_framed();
     PixelSize drawable;
     if (SDL_GetRendererOutputSize(renderer_, &drawable.width, &drawable.height) != 0) {
         SDL_GetWindowSize(window_, &drawable.width, &drawable.height);

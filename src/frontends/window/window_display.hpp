@@ -70,6 +70,11 @@ class WindowDisplay {
     SDL_Texture* texture_of_size(SDL_Texture*& texture, PixelSize& size, PixelSize wanted);
     bool fill(SDL_Texture* texture, const Picture& picture);
     void fit_window_to(PixelSize shown);
+    // The window for `shown` at the whole `scale` where the work area has room for that and its
+    // frame, the largest that fits otherwise; moved to the work area's middle when its frame
+    // would leave the area.
+    void place_window(PixelSize shown, std::optional<int> scale);
+    void place_once_framed();
 
     const CoreTable& core_;
     SDL_Window* window_;
@@ -78,6 +83,7 @@ class WindowDisplay {
     std::array<Kept, 2> kept_; // one for each half of the blink
     std::optional<Look> shown_;
     std::optional<PixelSize> shown_size_; // the picture with the bar's rows under it
+    bool framed_ = false;                 // placed since its frame was known
     SDL_Texture* bar_texture_ = nullptr;
     PixelSize bar_size_;
 };

@@ -66,4 +66,21 @@ PixelSize window_size(PixelSize shown, std::optional<int> scale, PixelSize room)
     return fitted_size(room, shown);
 }
 
+PixelSize room_inside(PixelSize room, Frame frame) {
+    return {room.width - frame.left - frame.right, room.height - frame.top - frame.bottom};
+}
+
+bool frame_within(PixelArea area, PixelArea inside, Frame frame) {
+    return inside.x - frame.left >= area.x && inside.y - frame.top >= area.y &&
+           inside.x + inside.width + frame.right <= area.x + area.width &&
+           inside.y + inside.height + frame.bottom <= area.y + area.height;
+}
+
+PixelArea centred_with_frame(PixelArea area, PixelSize size, Frame frame) {
+    PixelSize framed{size.width + frame.left + frame.right, size.height + frame.top + frame.bottom};
+    int x = area.x + std::max(0, (area.width - framed.width) / 2);
+    int y = area.y + std::max(0, (area.height - framed.height) / 2);
+    return {x + frame.left, y + frame.top, size.width, size.height};
+}
+
 } // namespace tovek

@@ -10,6 +10,24 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
+// A part of the desktop, in its pixels.
+struct PixelArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelArea&) const = default;
+};
+
+// What a window manager draws around a window's inside: its title bar and borders.
+struct Frame {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    bool operator==(const Frame&) const = default;
+};
+
 // Where the display's picture goes in the window, and the strip of the end's bar right under
 // it, as wide as the picture; the rest of the window black around them.
 struct Placement {
@@ -39,5 +57,15 @@ std::optional<int> whole_scale(PixelSize window, PixelSize shown);
 // A window for `shown` at the whole `scale` when that fits the room (the desktop's usable
 // area); otherwise, and with no scale asked for, the largest that fits.
 PixelSize window_size(PixelSize shown, std::optional<int> scale, PixelSize room);
+
+// The room `room` leaves for a window's inside once its frame has had its share.
+PixelSize room_inside(PixelSize room, Frame frame);
+
+// Whether the window whose inside is `inside` has all of its frame in `area`.
+bool frame_within(PixelArea area, PixelArea inside, Frame frame);
+
+// The inside of a window of `size` placed so that its frame is centred in `area`; a window
+// larger than the area has its title bar at the area's top and its left edge at the left.
+PixelArea centred_with_frame(PixelArea area, PixelSize size, Frame frame);
 
 } // namespace tovek
