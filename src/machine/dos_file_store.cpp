@@ -137,9 +137,9 @@ int open_flags(OpenMode mode) {
 }
 
 // A file a lesson writes (its record sheet) is written through a link, at its name or on the way
-// to it, only when that link may be written through. The name is looked at again once the file
-// is open, so that a link put there meanwhile is not written through either; a file written anew
-// is cut back only then.
+// to it, only when that link may be written through, and written at all when it is another
+// user's FIFO or device only as such a link would be. The open never waits: a FIFO is looked at
+// before anything is written to it.
 int open_to_write(const fs::path& place, OpenMode mode) {
     fs::path refused;
     Descriptor folder = open_folder_of(place, refused);
@@ -150,41 +150,24 @@ int open_to_write(const fs::path& place, OpenMode mode) {
     if (!folder) {
         return -1;
     }
-    const std::string name = place.filename().string();
-    int flags = open_flags(mode) | O_NONBLOCK;
-    int descriptor = ::openat(folder.get(), name.c_str(), flags | O_NOFOLLOW, 0666);
-    if (descriptor >= 0 || errno != ELOOP) {
-        return descriptor;
+    OpenedEntry sheet = open_by_link_rule(folder.get(), place.parent_path(), place.filename(),
+                                          open_flags(mode) | O_NONBLOCK, 0666);
+    if (!sheet.refused.empty()) {
+        throw Failure::of_host(error::access_denied,
+                               absolute_name(sheet.refused) + ": " + another_users_link);
     }
-    struct stat link {};
-    if (::fstatat(folder.get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISLNK(link.st_mode)) {
-        errno = ELOOP;
-        return -1;
+    const int failure = errno;
+    struct stat facts {};
+    bool looked = sheet.file ? ::fstat(sheet.file.get(), &facts) == 0
+                             : failure == ENXIO && sheet.folder &&
+                                   ::fstatat(sheet.folder.get(), sheet.name.c_str(), &facts,
+                                             AT_SYMLINK_NOFOLLOW) == 0;
+    if (looked && !S_ISREG(facts.st_mode) && !may_write_through(sheet.folder.get(), facts.st_uid)) {
+        throw Failure::of_host(error::access_denied, absolute_name(place) + ": " +
+                                                         another_users_special_file(facts.st_mode));
     }
-    const std::string refusal = absolute_name(place) + ": " + another_users_link;
-    if (!may_write_through_link(folder.get(), link)) {
-        throw Failure::of_host(error::access_denied, refusal);
-    }
-    descriptor = ::openat(folder.get(), name.c_str(), flags & ~O_TRUNC, 0666);
-    if (descriptor < 0) {
-        return descriptor;
-    }
-    struct stat still {};
-    if (::fstatat(folder.get(), name.c_str(), &still, AT_SYMLINK_NOFOLLOW) != 0 ||
-        still.st_dev != link.st_dev || still.st_ino != link.st_ino) {
-        ::close(descriptor);
-        throw Failure::of_host(error::access_denied, refusal);
-    }
-    struct stat opened {};
-    if ((flags & O_TRUNC) != 0 && ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        ::ftruncate(descriptor, 0) != 0) {
-        int failure = errno;
-        ::close(descriptor);
-        errno = failure;
-        return -1;
-    }
-    return descriptor;
+    errno = failure;
+    return sheet.file.release();
 }
 
 // How long a run waits before it looks again for the reader of a FIFO it is to write to, and

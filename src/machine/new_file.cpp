@@ -87,14 +87,8 @@ int named_descriptor(std::string_view file) {
 // changed; `replace` then says whether the file gets a new one in its place: not when a stop
 // ended the wait for a FIFO's reader.
 int open_as_it_is(int folder, const std::string& name, bool& replace) {
-    constexpr int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
-    int descriptor = ::openat(folder, name.c_str(), flags | O_NOFOLLOW);
-    struct stat link {};
-    if (descriptor < 0 && errno == ELOOP &&
-        ::fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode) &&
-        may_write_through_link(folder, link)) {
-        descriptor = ::openat(folder, name.c_str(), flags);
-    }
+    OpenedEntry opened = open_by_link_rule(folder, "", name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    int descriptor = opened.file.release();
     replace = false;
     if (descriptor < 0) {
         replace = errno != EINTR;
