@@ -410,25 +410,64 @@ bool link_unless_taken(int descriptor, const fs::path& to) {
     throw Failure(error_number_for(errno, to));
 }
 
-// Gives `from` the name `to` only while no file has it: false when one has.
-bool rename_unless_taken(const fs::path& from, const fs::path& to) {
+// Gives `from` the name `to` only while no file has it: 0, or the host's errno (EEXIST when one
+// has).
+int rename_if_free(const fs::path& from, const fs::path& to) {
 #ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno == EEXIST) {
-        return false;
+        return 0;
     }
     if (errno != EINVAL && errno != ENOSYS) {
-        throw Failure(error_number_for(errno, from));
+        return errno;
     }
 #endif
     // A file system that cannot refuse to replace, or a host without the call (a browser's,
     // where one run has the folder to itself): a plain rename, as before.
-    if (::rename(from.c_str(), to.c_str()) != 0) {
-        throw Failure(error_number_for(errno, from));
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Gives `from` the name `to` only while no file has it: false when one has.
+bool rename_unless_taken(const fs::path& from, const fs::path& to) {
+    int failure = rename_if_free(from, to);
+    if (failure != 0 && failure != EEXIST) {
+        throw Failure(error_number_for(failure, from));
     }
-    return true;
+    return failure == 0;
+}
+
+// Removes the name `place` only while it leads to the file open as `descriptor`. The name is
+// first taken aside to a name of this run's and looked at there, so that a file another run or
+// user put at it after the first look is not removed but given its name back; words for
+// standard error when that name was taken again meanwhile.
+std::optional<std::string> remove_if_own(const fs::path& place, int descriptor) {
+    if (!same_file(descriptor, place)) {
+        return std::nullopt;
+    }
+    fs::path aside;
+    int failure = EEXIST;
+    for (int attempt = 0; attempt < names_to_try && failure == EEXIST; ++attempt) {
+        aside = place;
+        aside += "." + unique_tag() + ".NEW";
+        failure = rename_if_free(place, aside);
+    }
+    if (failure == ENOENT) {
+        return std::nullopt; // gone meanwhile
+    }
+    if (failure != 0) {
+        throw Failure(error_number_for(failure, place));
+    }
+    if (same_file(descriptor, aside)) {
+        if (::unlink(aside.c_str()) != 0 && errno != ENOENT) {
+            throw Failure(error_number_for(errno, aside));
+        }
+        return std::nullopt;
+    }
+    if (rename_if_free(aside, place) == 0) {
+        return std::nullopt;
+    }
+    return "another run or user put a file at " + place.filename().string() +
+           " as this run removed its own, and another since; that file is left as " +
+           aside.filename().string();
 }
 
 } // namespace
@@ -651,17 +690,15 @@ std::unique_ptr<HostFile> DosFileStore::open_held(std::string_view dos_name, Hel
     return reading_bytes(written);
 }
 
-void DosFileStore::remove_held(std::string_view dos_name) {
+std::optional<std::string> DosFileStore::remove_held(std::string_view dos_name) {
     auto held = hold_named(dos_name);
     if (held == holds_.end()) {
         remove(dos_name);
-        return;
+        return std::nullopt;
     }
-    if (same_file(held->second.file.get(), held->first) && ::unlink(held->first.c_str()) != 0 &&
-        errno != ENOENT) {
-        throw Failure(error_number_for(errno, held->first));
-    }
+    std::optional<std::string> left = remove_if_own(held->first, held->second.file.get());
     holds_.erase(held);
+    return left;
 }
 
 bool DosFileStore::folder_of_exists(std::string_view dos_name) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,8 +55,12 @@ class FileStore {
         return open(dos_name, OpenMode::input);
     }
     // Lets go of the file held under `dos_name`, and removes the name only while it still
-    // leads to that file: another's file of that name stays.
-    virtual void remove_held(std::string_view dos_name) { remove(dos_name); }
+    // leads to that file: another's file of that name stays. Words for standard error when that
+    // file could not be left at its name.
+    virtual std::optional<std::string> remove_held(std::string_view dos_name) {
+        remove(dos_name);
+        return std::nullopt;
+    }
     // Whether the folder that a file named `dos_name` would be in exists and is a folder;
     // nothing is written, so a check can ask of a teacher's folders. A store that holds no
     // folders has only the current one.
