@@ -5,12 +5,27 @@
 # link_at_the_temporary_name, nothing_left_after_a_failed_call, another_users_file_during_a_call,
 # left_behind_temporary_files, other_users_links_at_outputs, other_users_links_on_the_way,
 # outputs_that_are_no_files,
-# records_dir_on_a_read_only_folder, two_writers_on_a_full_disk. The cases with another user
-# need root (runuser), and so does the full disk (a small tmpfs); they are skipped otherwise.
+# records_dir_on_a_read_only_folder, two_writers_on_a_full_disk; and any of them as
+# without_unnamed_files.CASE. The cases with another user need root (runuser), and so do the full
+# disk (a small tmpfs) and a run without unnamed files; they are skipped otherwise.
 set -u
 unset TOVEK_STATE_DIR # each case says where its call stack files go
 tovek=$(realpath "$1")
 case=$2
+if [[ $case == without_unnamed_files.* ]]; then
+    # A host where a file with no name cannot be given one (no /proc, here in a mount namespace
+    # of the case's own): the call stack files are made under names of their own instead.
+    if [ "$(id -u)" != 0 ]; then
+        echo "skipped: a mount namespace without /proc needs root"
+        exit 77
+    fi
+    if ! why=$(unshare -m true 2>&1); then
+        echo "skipped: no mount namespace could be made: $why"
+        exit 77
+    fi
+    exec unshare -m bash -c 'umount -l /proc && [ ! -e /proc/self/fd ] && exec bash "$@"' - \
+        "$0" "$tovek" "${case#without_unnamed_files.}"
+fi
 work=$(mktemp -d)
 cleanup() {
     exec 3>&-
