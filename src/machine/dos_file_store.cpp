@@ -6,19 +6,17 @@
 #include "machine/run_end.hpp"
 #include "machine/shared_folder_links.hpp"
 #include "machine/stop_wait.hpp"
+#include "machine/temporary_names.hpp"
 #include "machine/text.hpp"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -320,17 +318,12 @@ class PosixFile : public HostFile {
     StopSignals stop_;
 };
 
+constexpr std::string_view hex_digits = "0123456789ABCDEF";
+constexpr std::size_t tag_size = 8;
+
 // Eight hexadecimal digits that another run is unlikely to choose, nor anyone to guess.
 std::string unique_tag() {
-    uint32_t value = 0;
-    if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
-        static uint32_t count = 0;
-        auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        value = static_cast<uint32_t>(now) ^ (static_cast<uint32_t>(::getpid()) << 16) ^ ++count;
-    }
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08X", value);
-    return digits;
+    return random_tag(hex_digits, tag_size);
 }
 
 // The file name at the end of a DOS name, after its directories and drive.
@@ -345,13 +338,12 @@ std::string_view last_component(std::string_view dos_name) {
 // Whether `entry` is a name that `create_beside` gives a new file beside `name`.
 bool made_beside(std::string_view entry, std::string_view name) {
     constexpr std::string_view ending = ".NEW";
-    constexpr std::size_t tag_size = 8;
     if (entry.size() != name.size() + 1 + tag_size + ending.size() || !entry.starts_with(name) ||
         entry[name.size()] != '.' || !entry.ends_with(ending)) {
         return false;
     }
     std::string_view tag = entry.substr(name.size() + 1, tag_size);
-    return tag.find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
+    return tag.find_first_not_of(hex_digits) == std::string_view::npos;
 }
 
 // A run killed while it wrote a file beside `name` left it behind: such a file goes once no run
