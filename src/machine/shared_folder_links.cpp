@@ -16,11 +16,24 @@ constexpr int folder_flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 // As many links as the host itself follows on one way before it gives up.
 constexpr int most_links = 40;
 
-// What the link open as `link` says, or nothing with errno.
-bool read_link(int link, std::string& target) {
+// The facts and the target of the link `name` in `at`, or false (errno says why; not a link:
+// EINVAL). They are read from the link opened as such, so that no link swapped in meanwhile is
+// read instead; a host that cannot open a link (a browser's, where one run has the folder to
+// itself) is asked by the name.
+bool read_link(int at, const fs::path& name, struct stat& facts, std::string& target) {
+    Descriptor link(::openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    const int where = link ? link.get() : at;
+    const char* entry = link ? "" : name.c_str();
+    if (::fstatat(where, entry, &facts, AT_SYMLINK_NOFOLLOW | (link ? AT_EMPTY_PATH : 0)) != 0) {
+        return false;
+    }
+    if (!S_ISLNK(facts.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
     std::vector<char> buffer(256);
     for (;;) {
-        ssize_t size = ::readlinkat(link, "", buffer.data(), buffer.size());
+        ssize_t size = ::readlinkat(where, entry, buffer.data(), buffer.size());
         if (size < 0) {
             return false;
         }
@@ -47,10 +60,9 @@ class LinkWalk {
             return opened;
         }
         const int failure = errno;
-        Descriptor link(::openat(at.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat facts {};
-        if (!link || ::fstatat(link.get(), "", &facts, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISLNK(facts.st_mode)) {
+        std::string target;
+        if (!read_link(at.get(), name, facts, target)) {
             errno = failure;
             return opened;
         }
@@ -59,12 +71,8 @@ class LinkWalk {
             errno = EACCES;
             return opened;
         }
-        std::string target;
         if (links_left_-- == 0) {
             errno = ELOOP;
-            return opened;
-        }
-        if (!read_link(link.get(), target)) {
             return opened;
         }
         const fs::path to(target);
@@ -113,7 +121,7 @@ bool may_write_through(int folder, uid_t owner) {
 
 OpenedEntry open_by_link_rule(int folder, const fs::path& where, const fs::path& name, int flags,
                               mode_t mode) {
-    Descriptor at(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    Descriptor at(::openat(folder, ".", folder_flags)); // of its own, as a link may lead back
     if (!at) {
         return OpenedEntry();
     }
