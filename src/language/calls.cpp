@@ -258,9 +258,12 @@ void restore_caller_state(Interpreter& state) {
         throw Failure(error::illegal_function_call);
     }
     channels.close_file(stack_channel);
-    channels.delete_held_file(file_name);
+    std::optional<std::string> left = channels.delete_held_file(file_name);
     if (found != HeldFile::as_written) {
         state.diagnostics.push_back(held_file_message(found, file_name));
+    }
+    if (left) {
+        state.diagnostics.push_back(*left);
     }
     state.program_name = state.program_file;
     forget_program(state);

@@ -565,8 +565,8 @@ void Channels::open_held_file(int channel, std::string_view name, HeldFile& foun
                   std::make_unique<Channel>(OpenMode::input, store_.open_held(name, found)));
 }
 
-void Channels::delete_held_file(std::string_view name) {
-    store_.remove_held(name);
+std::optional<std::string> Channels::delete_held_file(std::string_view name) {
+    return store_.remove_held(name);
 }
 
 Channels::Channel& Channels::open_channel(int channel) {

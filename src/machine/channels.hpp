@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,8 +79,9 @@ class Channels {
     // at that name now; `found` says whether another file has taken the name or the file was
     // written over meanwhile (see `FileStore::open_held`).
     void open_held_file(int channel, std::string_view name, HeldFile& found);
-    // Removes `name` only while it is still the file this run holds there.
-    void delete_held_file(std::string_view name);
+    // Removes `name` only while it is still the file this run holds there; words for standard
+    // error when another's file there could not be left at that name.
+    std::optional<std::string> delete_held_file(std::string_view name);
 
     // The characters of UTF-8 text files that came out as "?" since last asked, in order.
     std::vector<UnmappedInFile> take_unmapped_characters() {

@@ -6,19 +6,17 @@
 #include "machine/run_end.hpp"
 #include "machine/shared_folder_links.hpp"
 #include "machine/stop_wait.hpp"
+#include "machine/temporary_names.hpp"
 #include "machine/text.hpp"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -137,9 +135,9 @@ int open_flags(OpenMode mode) {
 }
 
 // A file a lesson writes (its record sheet) is written through a link, at its name or on the way
-// to it, only when that link may be written through. The name is looked at again once the file
-// is open, so that a link put there meanwhile is not written through either; a file written anew
-// is cut back only then.
+// to it, only when that link may be written through, and written at all when it is another
+// user's FIFO or device only as such a link would be. The open never waits: a FIFO is looked at
+// before anything is written to it.
 int open_to_write(const fs::path& place, OpenMode mode) {
     fs::path refused;
     Descriptor folder = open_folder_of(place, refused);
@@ -150,41 +148,24 @@ int open_to_write(const fs::path& place, OpenMode mode) {
     if (!folder) {
         return -1;
     }
-    const std::string name = place.filename().string();
-    int flags = open_flags(mode) | O_NONBLOCK;
-    int descriptor = ::openat(folder.get(), name.c_str(), flags | O_NOFOLLOW, 0666);
-    if (descriptor >= 0 || errno != ELOOP) {
-        return descriptor;
+    OpenedEntry sheet = open_by_link_rule(folder.get(), place.parent_path(), place.filename(),
+                                          open_flags(mode) | O_NONBLOCK, 0666);
+    if (!sheet.refused.empty()) {
+        throw Failure::of_host(error::access_denied,
+                               absolute_name(sheet.refused) + ": " + another_users_link);
     }
-    struct stat link {};
-    if (::fstatat(folder.get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISLNK(link.st_mode)) {
-        errno = ELOOP;
-        return -1;
+    const int failure = errno;
+    struct stat facts {};
+    bool looked = sheet.file ? ::fstat(sheet.file.get(), &facts) == 0
+                             : failure == ENXIO && sheet.folder &&
+                                   ::fstatat(sheet.folder.get(), sheet.name.c_str(), &facts,
+                                             AT_SYMLINK_NOFOLLOW) == 0;
+    if (looked && !S_ISREG(facts.st_mode) && !may_write_through(sheet.folder.get(), facts.st_uid)) {
+        throw Failure::of_host(error::access_denied, absolute_name(place) + ": " +
+                                                         another_users_special_file(facts.st_mode));
     }
-    const std::string refusal = absolute_name(place) + ": " + another_users_link;
-    if (!may_write_through_link(folder.get(), link)) {
-        throw Failure::of_host(error::access_denied, refusal);
-    }
-    descriptor = ::openat(folder.get(), name.c_str(), flags & ~O_TRUNC, 0666);
-    if (descriptor < 0) {
-        return descriptor;
-    }
-    struct stat still {};
-    if (::fstatat(folder.get(), name.c_str(), &still, AT_SYMLINK_NOFOLLOW) != 0 ||
-        still.st_dev != link.st_dev || still.st_ino != link.st_ino) {
-        ::close(descriptor);
-        throw Failure::of_host(error::access_denied, refusal);
-    }
-    struct stat opened {};
-    if ((flags & O_TRUNC) != 0 && ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        ::ftruncate(descriptor, 0) != 0) {
-        int failure = errno;
-        ::close(descriptor);
-        errno = failure;
-        return -1;
-    }
-    return descriptor;
+    errno = failure;
+    return sheet.file.release();
 }
 
 // How long a run waits before it looks again for the reader of a FIFO it is to write to, and
@@ -337,17 +318,12 @@ class PosixFile : public HostFile {
     StopSignals stop_;
 };
 
+constexpr std::string_view hex_digits = "0123456789ABCDEF";
+constexpr std::size_t tag_size = 8;
+
 // Eight hexadecimal digits that another run is unlikely to choose, nor anyone to guess.
 std::string unique_tag() {
-    uint32_t value = 0;
-    if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
-        static uint32_t count = 0;
-        auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        value = static_cast<uint32_t>(now) ^ (static_cast<uint32_t>(::getpid()) << 16) ^ ++count;
-    }
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08X", value);
-    return digits;
+    return random_tag(hex_digits, tag_size);
 }
 
 // The file name at the end of a DOS name, after its directories and drive.
@@ -363,14 +339,12 @@ std::string_view last_component(std::string_view dos_name) {
 // hexadecimal digits); none when it is no such name.
 std::optional<std::string_view> name_made_beside(std::string_view entry) {
     constexpr std::string_view ending = ".NEW";
-    constexpr std::size_t tag_size = 8;
     if (entry.size() <= 1 + tag_size + ending.size() || !entry.ends_with(ending)) {
         return std::nullopt;
     }
     std::string_view name = entry.substr(0, entry.size() - ending.size() - tag_size - 1);
     std::string_view tag = entry.substr(name.size() + 1, tag_size);
-    if (entry[name.size()] != '.' ||
-        tag.find_first_not_of("0123456789ABCDEF") != std::string_view::npos) {
+    if (entry[name.size()] != '.' || tag.find_first_not_of(hex_digits) != std::string_view::npos) {
         return std::nullopt;
     }
     return name;
@@ -421,25 +395,64 @@ bool link_unless_taken(int descriptor, const fs::path& to) {
     throw Failure(error_number_for(errno, to));
 }
 
-// Gives `from` the name `to` only while no file has it: false when one has.
-bool rename_unless_taken(const fs::path& from, const fs::path& to) {
+// Gives `from` the name `to` only while no file has it: 0, or the host's errno (EEXIST when one
+// has).
+int rename_if_free(const fs::path& from, const fs::path& to) {
 #ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno == EEXIST) {
-        return false;
+        return 0;
     }
     if (errno != EINVAL && errno != ENOSYS) {
-        throw Failure(error_number_for(errno, from));
+        return errno;
     }
 #endif
     // A file system that cannot refuse to replace, or a host without the call (a browser's,
     // where one run has the folder to itself): a plain rename, as before.
-    if (::rename(from.c_str(), to.c_str()) != 0) {
-        throw Failure(error_number_for(errno, from));
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Gives `from` the name `to` only while no file has it: false when one has.
+bool rename_unless_taken(const fs::path& from, const fs::path& to) {
+    int failure = rename_if_free(from, to);
+    if (failure != 0 && failure != EEXIST) {
+        throw Failure(error_number_for(failure, from));
     }
-    return true;
+    return failure == 0;
+}
+
+// Removes the name `place` only while it leads to the file open as `descriptor`. The name is
+// first taken aside to a name of this run's and looked at there, so that a file another run or
+// user put at it after the first look is not removed but given its name back; words for
+// standard error when that name was taken again meanwhile.
+std::optional<std::string> remove_if_own(const fs::path& place, int descriptor) {
+    if (!same_file(descriptor, place)) {
+        return std::nullopt;
+    }
+    fs::path aside;
+    int failure = EEXIST;
+    for (int attempt = 0; attempt < names_to_try && failure == EEXIST; ++attempt) {
+        aside = place;
+        aside += "." + unique_tag() + ".NEW";
+        failure = rename_if_free(place, aside);
+    }
+    if (failure == ENOENT) {
+        return std::nullopt; // gone meanwhile
+    }
+    if (failure != 0) {
+        throw Failure(error_number_for(failure, place));
+    }
+    if (same_file(descriptor, aside)) {
+        if (::unlink(aside.c_str()) != 0 && errno != ENOENT) {
+            throw Failure(error_number_for(errno, aside));
+        }
+        return std::nullopt;
+    }
+    if (rename_if_free(aside, place) == 0) {
+        return std::nullopt;
+    }
+    return "another run or user put a file at " + place.filename().string() +
+           " as this run removed its own, and another since; that file is left as " +
+           aside.filename().string();
 }
 
 } // namespace
@@ -668,17 +681,15 @@ std::unique_ptr<HostFile> DosFileStore::open_held(std::string_view dos_name, Hel
     return reading_bytes(written);
 }
 
-void DosFileStore::remove_held(std::string_view dos_name) {
+std::optional<std::string> DosFileStore::remove_held(std::string_view dos_name) {
     auto held = hold_named(dos_name);
     if (held == holds_.end()) {
         remove(dos_name);
-        return;
+        return std::nullopt;
     }
-    if (same_file(held->second.file.get(), held->first) && ::unlink(held->first.c_str()) != 0 &&
-        errno != ENOENT) {
-        throw Failure(error_number_for(errno, held->first));
-    }
+    std::optional<std::string> left = remove_if_own(held->first, held->second.file.get());
     holds_.erase(held);
+    return left;
 }
 
 bool DosFileStore::folder_of_exists(std::string_view dos_name) {

@@ -34,7 +34,7 @@ class DosFileStore : public FileStore {
     std::unique_ptr<HostFile> create_beside(std::string_view dos_name,
                                             std::string& made_name) override;
     std::unique_ptr<HostFile> open_held(std::string_view dos_name, HeldFile& found) override;
-    void remove_held(std::string_view dos_name) override;
+    std::optional<std::string> remove_held(std::string_view dos_name) override;
     bool folder_of_exists(std::string_view dos_name) override;
     void remove_left_beside(const std::function<bool(std::string_view)>& made_beside) override;
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,8 +56,12 @@ class FileStore {
         return open(dos_name, OpenMode::input);
     }
     // Lets go of the file held under `dos_name`, and removes the name only while it still
-    // leads to that file: another's file of that name stays.
-    virtual void remove_held(std::string_view dos_name) { remove(dos_name); }
+    // leads to that file: another's file of that name stays. Words for standard error when that
+    // file could not be left at its name.
+    virtual std::optional<std::string> remove_held(std::string_view dos_name) {
+        remove(dos_name);
+        return std::nullopt;
+    }
     // Removes, from each folder in which this run made a file with `create_beside`, the files
     // that runs killed while writing left beside a name that `made_beside` knows, once no run
     // holds them (see `remove_left_behind`). It looks through whole folders, so a run does it

@@ -2,15 +2,13 @@
 
 #include "machine/left_behind_files.hpp"
 #include "machine/shared_folder_links.hpp"
+#include "machine/temporary_names.hpp"
 
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,14 +85,8 @@ int named_descriptor(std::string_view file) {
 // changed; `replace` then says whether the file gets a new one in its place: not when a stop
 // ended the wait for a FIFO's reader.
 int open_as_it_is(int folder, const std::string& name, bool& replace) {
-    constexpr int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
-    int descriptor = ::openat(folder, name.c_str(), flags | O_NOFOLLOW);
-    struct stat link {};
-    if (descriptor < 0 && errno == ELOOP &&
-        ::fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode) &&
-        may_write_through_link(folder, link)) {
-        descriptor = ::openat(folder, name.c_str(), flags);
-    }
+    OpenedEntry opened = open_by_link_rule(folder, "", name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    int descriptor = opened.file.release();
     replace = false;
     if (descriptor < 0) {
         replace = errno != EINTR;
@@ -115,19 +107,7 @@ constexpr std::size_t tag_size = 6;
 // A name of its own for a new file beside `name`: a dot, the name, a dot and six letters or
 // digits, so that a listing shows whose it is and hides it.
 std::string name_beside(const std::string& name) {
-    unsigned char random[tag_size] = {};
-    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-        auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        for (unsigned char& byte : random) {
-            byte = static_cast<unsigned char>(now ^ ::getpid());
-            now /= tag_letters.size();
-        }
-    }
-    std::string made = "." + name + ".";
-    for (unsigned char byte : random) {
-        made += tag_letters[byte % tag_letters.size()];
-    }
-    return made;
+    return "." + name + "." + random_tag(tag_letters, tag_size);
 }
 
 // Whether `entry` is a name that `name_beside` gives a new file beside `name`.

@@ -16,7 +16,7 @@ namespace tovek {
 // one of them could be written. One never put in place is removed. One of the run's own
 // descriptors, named exactly so (/dev/stdout, /dev/fd/N), is written through that descriptor;
 // a file that is no regular one (a FIFO, a device), named as it is or through a link that may
-// be written through (see `may_write_through_link`), is written as it is. The folders on the
+// be written through (see `may_write_through`), is written as it is. The folders on the
 // way are opened by the same rule for links.
 class NewFile {
   public:

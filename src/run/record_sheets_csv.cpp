@@ -199,8 +199,8 @@ bool reads_as_formula(std::string_view text) {
 }
 
 // A text field for a spreadsheet: quoted when it holds a comma, a quote or a line end; the
-// sheet's text as UTF-8. Guarded, one
-// that would read as a formula is marked as text by a leading "'".
+// sheet's text as UTF-8. Guarded, a field that would read as a formula is marked as text by a
+// leading "'".
 std::string csv_field(std::string_view text, CsvCells cells) {
     std::string utf8 = cells == CsvCells::guarded && reads_as_formula(text) ? "'" : "";
     utf8 += sheet_text_utf8(text);

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# A stop signal while a headless run loops without waiting for a key: the run must still end
-# through its own way out (status 130, the message, the screen dump, its files whole).
-# usage: headless_stop_test.sh TOVEK SIGNAL   (SIGNAL as kill names it: TERM, INT, HUP)
+# A stop signal while a headless run loops without waiting for a key, or while it waits for keys
+# that do not come: the run must still end through its own way out (status 130, the message,
+# and when looping the screen dump and its files whole).
+# usage: headless_stop_test.sh TOVEK WHILE SIGNAL [START_WITH_STOP_PENDING]   (WHILE: looping,
+# or waiting_for_keys, which needs the starter; SIGNAL as kill names it: TERM, INT, HUP)
 set -u
 tovek=$(realpath "$1")
-signal=$2
+while=$2
+signal=$3
+start=${4:+$(realpath "$4")}
 work=$(mktemp -d)
 cleanup() {
+    exec 3>&-
     [ -s "$work/pid" ] && [ ! -s "$work/status" ] && kill -KILL "$(cat "$work/pid")" 2> /dev/null
     rm -rf "$work"
 }
@@ -14,11 +19,41 @@ trap cleanup EXIT
 cp "$(dirname "$0")/lessons/looping.tvk" "$work"/
 cd "$work" || exit 1
 fail() {
-    echo "FAIL (SIG$signal): $*"
+    echo "FAIL (SIG$signal, $while): $*"
     echo "--- standard error:"
     cat errors.txt
     exit 1
 }
+
+if [ "$while" = waiting_for_keys ]; then
+    # Standard input a pipe that stays open and silent; the signal comes at some point of the
+    # first milliseconds of the program, as it asks for the student's name and begins to wait.
+    # The stop signals are held off until the program takes them, so that one sent before then
+    # waits for it; the test's own shell has the run in hand once it is the program.
+    mkfifo silent
+    exec 3<> silent
+    for round in $(seq 50); do
+        "$start" none "$tovek" --headless looping.tvk < silent > transcript.txt 2> errors.txt &
+        pid=$!
+        until [[ /proc/$pid/exe -ef $tovek ]] || ! kill -0 $pid 2> /dev/null; do :; done
+        read -rt "0.00$((RANDOM % 6))" -u 3 # no key comes: a wait of 0 to 5 ms
+        kill -"$signal" $pid
+        for _ in $(seq 100); do
+            kill -0 $pid 2> /dev/null || break
+            sleep 0.05
+        done
+        if kill -0 $pid 2> /dev/null; then
+            kill -KILL $pid
+            fail "round $round: the run did not end within 5 seconds of the signal"
+        fi
+        wait $pid
+        status=$?
+        [ $status = 130 ] || fail "round $round: exit status $status, not 130"
+        [ "$(cat errors.txt)" = "tovek: interrupted" ] || fail "round $round: standard error is not the one message"
+    done
+    echo "ok: SIG$signal while waiting for keys"
+    exit 0
+fi
 
 printf 'Ann\n' > keys
 # tovek in the background of a subshell that notes its pid and then its exit status. A

@@ -5,12 +5,27 @@
 # link_at_the_temporary_name, nothing_left_after_a_failed_call, another_users_file_during_a_call,
 # left_behind_temporary_files, other_users_links_at_outputs, other_users_links_on_the_way,
 # outputs_that_are_no_files,
-# records_dir_on_a_read_only_folder, two_writers_on_a_full_disk. The cases with another user
-# need root (runuser), and so does the full disk (a small tmpfs); they are skipped otherwise.
+# records_dir_on_a_read_only_folder, two_writers_on_a_full_disk; and any of them as
+# without_unnamed_files.CASE. The cases with another user need root (runuser), and so do the full
+# disk (a small tmpfs) and a run without unnamed files; they are skipped otherwise.
 set -u
 unset TOVEK_STATE_DIR # each case says where its call stack files go
 tovek=$(realpath "$1")
 case=$2
+if [[ $case == without_unnamed_files.* ]]; then
+    # A host where a file with no name cannot be given one (no /proc, here in a mount namespace
+    # of the case's own): the call stack files are made under names of their own instead.
+    if [ "$(id -u)" != 0 ]; then
+        echo "skipped: a mount namespace without /proc needs root"
+        exit 77
+    fi
+    if ! why=$(unshare -m true 2>&1); then
+        echo "skipped: no mount namespace could be made: $why"
+        exit 77
+    fi
+    exec unshare -m bash -c 'umount -l /proc && [ ! -e /proc/self/fd ] && exec bash "$@"' - \
+        "$0" "$tovek" "${case#without_unnamed_files.}"
+fi
 work=$(mktemp -d)
 cleanup() {
     exec 3>&-
@@ -251,6 +266,37 @@ other_users_links_at_outputs)
     for sheet in mine class; do
         grep -qaF "NAME.....Bob" records/$sheet.txt || fail "no record through the link to $sheet.txt"
     done
+    # Bob's own link whose target another user then makes a link of his own: not followed, and
+    # the file it leads to gets nothing.
+    mkdir victim
+    printf 'my own notes\n' > victim/mine.txt
+    runuser -u nobody -- sh -c 'mv records records.old && ln -s "$1/victim" records' - "$work"
+    printf '.response MINE.TXT\n.mark\n' > chained.tvk
+    run 'Bob\n' chained chained.tvk
+    [ $? = 1 ] && shows chained "INTERNAL ERROR NUMBER  75" ||
+        fail "chained link: not the report of a file that cannot be opened: $(cat chained.screen)"
+    [ "$(cat victim/mine.txt)" = "my own notes" ] || fail "chained link: written through"
+    grep -qF "$work/records: another user's link, not followed" chained.err ||
+        fail "chained link: standard error does not say whose link it is: $(cat chained.err)"
+    # Another user's FIFO at the sheet's name: neither waited on nor written to, whether or not
+    # someone reads it.
+    rm -f SHEET.TXT
+    runuser -u nobody -- mkfifo SHEET.TXT
+    for reader in none planter; do
+        if [ $reader = planter ]; then
+            runuser -u nobody -- timeout 20 sh -c 'cat SHEET.TXT > planted.txt' &
+            sleep 0.3
+        fi
+        run 'Bob\n' fifo mark.tvk
+        [ $? = 1 ] && shows fifo "INTERNAL ERROR NUMBER  75" ||
+            fail "FIFO, $reader: not the report of a file that cannot be opened: $(cat fifo.screen)"
+        grep -qF "$work/SHEET.TXT: another user's FIFO, not written to" fifo.err ||
+            fail "FIFO, $reader: standard error does not say whose FIFO it is: $(cat fifo.err)"
+    done
+    exec 5<> SHEET.TXT # lets the planter's reader go, had the run not opened the FIFO
+    exec 5>&-
+    wait
+    [ ! -s planted.txt ] || fail "the planter read the records: $(cat planted.txt)"
     ;;
 other_users_links_on_the_way)
     # Links as folders on the way to the record sheet and to the outputs: another user's link in
@@ -266,18 +312,24 @@ other_users_links_on_the_way)
     runuser -u nobody -- ln -s "$work/victim" CLASS
     ln -s "$work/records" MINE
     runuser -u nobody -- ln -s "$work/records" teachers/CLASS
-    for way in CLASS MINE teachers/CLASS; do
+    # Bob's own link to a folder that another user then makes a link of his own.
+    ln -s "$work/chained" CHAINED
+    runuser -u nobody -- ln -s "$work/victim" chained
+    for way in CLASS MINE teachers/CLASS CHAINED; do
         printf '.response %s\\SHEET.TXT\n.mark\nMarked.\n' "$(echo $way | tr / '\\')" > mark.tvk
         rm -f records/* victim/*
         printf 'Bob\n' | timeout 20 "$tovek" --headless --dump-screen=$way/bob.screen \
             --trace=$way/trace.txt mark.tvk > bob.out 2> bob.err
         status=$?
-        if [ $way = CLASS ]; then
+        case $way in
+        CLASS | CHAINED)
             [ $status = 1 ] && [ -z "$(ls victim)" ] || fail "$way: status $status, in victim: $(ls victim)"
-            [ "$(grep -cF "$work/CLASS: another user's link, not followed" bob.err)" = 3 ] ||
+            whose=$([ $way = CLASS ] && echo CLASS || echo chained)
+            [ "$(grep -cF "$work/$whose: another user's link, not followed" bob.err)" = 3 ] ||
                 fail "$way: standard error does not say whose link stopped each file: $(cat bob.err)"
             continue
-        fi
+            ;;
+        esac
         [ $status = 0 ] || fail "$way: status $status"
         grep -qaF "NAME.....Bob" records/SHEET.TXT && grep -qxF "Marked." records/bob.screen &&
             grep -qF ".mark" records/trace.txt || fail "$way: not every file went through the link"

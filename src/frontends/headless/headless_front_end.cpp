@@ -10,7 +10,8 @@ namespace tovek {
 RunResult run_headless(const FrontEndOptions& options) {
     const volatile std::sig_atomic_t* stop_requested = catch_stop_signals();
     ignore_broken_pipes();
-    HeadlessHost host(stop_requested, options.session.screenshot_file.has_value());
+    HeadlessHost host({stop_requested, stop_signal_set()},
+                      options.session.screenshot_file.has_value());
     DosFileStore files = mounted_files(options);
     return run_session(host, files, options.session);
 }

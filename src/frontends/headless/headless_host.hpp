@@ -13,9 +13,9 @@ namespace tovek {
 // neither never loads the pictures module.
 class HeadlessHost : public Host {
   public:
-    HeadlessHost(const volatile std::sig_atomic_t* stop_requested, bool draws)
-        : keys_(0, stop_requested, [this] { transcript_.flush(); }), transcript_(stdout),
-          stop_requested_(stop_requested), draws_(draws) {}
+    HeadlessHost(const StopSignals& stop, bool draws)
+        : keys_(0, stop, [this] { transcript_.flush(); }), transcript_(stdout),
+          stop_requested_(stop.requested), draws_(draws) {}
 
     void run_begins(const Screen&) override;
     // Before the keys are read the transcript so far is written out, so a reader sees the

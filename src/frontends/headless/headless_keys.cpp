@@ -3,12 +3,13 @@
 #include "machine/run_end.hpp"
 
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 
 namespace tovek {
 
 void HeadlessKeys::end_if_stopped() const {
-    if (*stop_requested_) {
+    if (*stop_.requested) {
         throw RunEnded(RunStatus::interrupted);
     }
 }
@@ -17,6 +18,8 @@ int HeadlessKeys::peek_byte() {
     while (at_ == size_ && !ended_) {
         end_if_stopped(); // a stop that came before the wait began
         before_read_();
+        // A failed wait leaves the read to say why.
+        wait_for(stop_, fd_, POLLIN, -1);
         ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
         if (got < 0 && errno == EINTR) {
             end_if_stopped();

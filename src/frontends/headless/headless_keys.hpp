@@ -1,8 +1,8 @@
 #pragma once
 
 #include "machine/key.hpp"
+#include "machine/stop_wait.hpp"
 
-#include <csignal>
 #include <cstddef>
 #include <functional>
 
@@ -12,12 +12,12 @@ namespace tovek {
 // one more byte a key without a character; every other byte its own key. When the bytes run
 // out the run ends (input ended); a stop asked for meanwhile ends it as interrupted.
 // `before_read` runs before every read of the stream, that is whenever the keys typed ahead
-// have all been taken.
+// have all been taken. The stream is waited for in a way that a stop ends, also one that comes
+// between that and the look at the flag.
 class HeadlessKeys {
   public:
-    HeadlessKeys(int fd, const volatile std::sig_atomic_t* stop_requested,
-                 std::function<void()> before_read)
-        : fd_(fd), stop_requested_(stop_requested), before_read_(std::move(before_read)) {}
+    HeadlessKeys(int fd, const StopSignals& stop, std::function<void()> before_read)
+        : fd_(fd), stop_(stop), before_read_(std::move(before_read)) {}
 
     Key next_key();
 
@@ -27,7 +27,7 @@ class HeadlessKeys {
     void end_if_stopped() const;
 
     int fd_;
-    const volatile std::sig_atomic_t* stop_requested_;
+    StopSignals stop_;
     std::function<void()> before_read_;
     char buffer_[4096];
     std::size_t size_ = 0;
