@@ -177,7 +177,7 @@ constexpr int names_to_try = 100;
 
 // The wait for a file, whose failure is the PC's for the host's reason.
 void wait_or_fail(const StopSignals& stop, int descriptor, short events, int timeout_ms) {
-    if (int failure = wait_for(stop, descriptor, events, timeout_ms)) {
+    if (int failure = wait_for(stop, descriptor, events, timeout_ms).failure) {
         throw Failure(error_number_of_errno(failure));
     }
 }

@@ -8,7 +8,7 @@
 
 namespace tovek {
 
-int wait_for(const StopSignals& stop, int descriptor, short events, int timeout_ms) {
+Waited wait_for(const StopSignals& stop, int descriptor, short events, int timeout_ms) {
     sigset_t before;
     ::pthread_sigmask(SIG_BLOCK, &stop.signals, &before);
     sigset_t during = before;
@@ -32,7 +32,7 @@ int wait_for(const StopSignals& stop, int descriptor, short events, int timeout_
     if (stopped) {
         throw RunEnded(RunStatus::interrupted);
     }
-    return ready < 0 && failure != EINTR ? failure : 0;
+    return {ready > 0, ready == 0, ready < 0 && failure != EINTR ? failure : 0};
 }
 
 } // namespace tovek

@@ -14,7 +14,12 @@ struct StopSignals {
 // Waits until `descriptor` is ready for `events`, or `timeout_ms` has passed (-1: no limit;
 // descriptor -1: only the time). A stop ends the run (RunEnded, interrupted), also one that
 // came just before the wait: the stop signals are held off from the look at the flag until
-// the wait itself lets them in. The host's errno of a failed wait, else 0.
-int wait_for(const StopSignals& stop, int descriptor, short events, int timeout_ms);
+// the wait itself lets them in.
+struct Waited {
+    bool ready = false;   // the descriptor is ready
+    bool time_up = false; // the time ran out first
+    int failure = 0;      // the host's errno of a failed wait; another signal is no failure
+};
+Waited wait_for(const StopSignals& stop, int descriptor, short events, int timeout_ms);
 
 } // namespace tovek

@@ -360,7 +360,7 @@ SheetRead read_sheet_file(const std::string& name, RecordSheetReader& reader,
     SheetRead read = SheetRead::whole;
     try {
         for (;;) {
-            if (int failure = wait_for(stop, file, POLLIN, -1)) {
+            if (int failure = wait_for(stop, file, POLLIN, -1).failure) {
                 errno = failure;
                 read = SheetRead::failed;
                 break;

@@ -289,10 +289,11 @@ class TerminalKeysTest : public testing::Test {
 
     int ends_[2] = {-1, -1};
     volatile std::sig_atomic_t interrupted_ = 0;
+    StopSignals stop_{&interrupted_, {}};
 };
 
 TEST_F(TerminalKeysTest, WaitsForKeysAndTellsALoneEscFromASequence) {
-    TerminalKeys keys(ends_[0], KeyDecoder(), &interrupted_);
+    TerminalKeys keys(ends_[0], KeyDecoder(), stop_);
     int waits = 0;
     keys.set_before_wait([&waits] {
         ++waits;
@@ -310,7 +311,7 @@ TEST_F(TerminalKeysTest, WaitsForKeysAndTellsALoneEscFromASequence) {
 // once the screen can be seen; so are the keys the terminal's answers came among. What the
 // answers say is handed on once, and the screen drawn again before the next wait.
 TEST_F(TerminalKeysTest, KeepsKeysTypedWhileTheScreenCannotBeSeenAndTakesAnswersAmongThem) {
-    TerminalKeys keys(ends_[0], KeyDecoder(), &interrupted_);
+    TerminalKeys keys(ends_[0], KeyDecoder(), stop_);
     bool screen_seen = false;
     std::vector<std::string> events;
     keys.set_before_wait([&] {
@@ -342,7 +343,7 @@ TEST_F(TerminalKeysTest, KeepsKeysTypedWhileTheScreenCannotBeSeenAndTakesAnswers
 }
 
 TEST_F(TerminalKeysTest, StopsWaitingWhenInterruptedOrTheTerminalIsGone) {
-    TerminalKeys keys(ends_[0], KeyDecoder(), &interrupted_);
+    TerminalKeys keys(ends_[0], KeyDecoder(), stop_);
     interrupted_ = 1;
     try {
         keys.take_key(poll_wait);

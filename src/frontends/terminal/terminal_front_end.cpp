@@ -64,8 +64,9 @@ RunResult run_terminal(const CoreTable& core, DosFileStore& files, const FrontEn
     const volatile std::sig_atomic_t* stop_requested = catch_stop_signals();
     ColourDepth depth = choose_colour_depth(environment_text("NO_COLOR"),
                                             environment_text("COLORTERM"), facts.colours);
-    TerminalKeys keys(STDIN_FILENO, KeyDecoder(facts.key_sequences), stop_requested);
-    core.stop_file_waits(files, {stop_requested, stop_signal_set()}); // the module's own handlers
+    StopSignals stop{stop_requested, stop_signal_set()};
+    TerminalKeys keys(STDIN_FILENO, KeyDecoder(facts.key_sequences), stop);
+    core.stop_file_waits(files, stop); // the module's own handlers
     RunResult result;
     std::string last_screen;
     {

@@ -33,7 +33,7 @@ void TerminalKeys::read_waiting_bytes() {
 std::optional<Key> TerminalKeys::take_key(std::optional<std::chrono::milliseconds> wait) {
     Clock::time_point deadline = Clock::now() + wait.value_or(std::chrono::milliseconds(0));
     for (;;) {
-        if (*interrupted_) {
+        if (*stop_.requested) {
             throw RunEnded(RunStatus::interrupted);
         }
         // Keys typed while the student cannot see the screen wait for it in the decoder.
@@ -58,17 +58,16 @@ std::optional<Key> TerminalKeys::take_key(std::optional<std::chrono::millisecond
         } else if (wait) {
             timeout = milliseconds_until(deadline);
         }
-        pollfd watched{fd_, POLLIN, 0};
-        int ready = ::poll(&watched, 1, timeout);
-        if (ready > 0) {
+        Waited waited = wait_for(stop_, fd_, POLLIN, timeout);
+        if (waited.ready) {
             read_waiting_bytes();
-        } else if (ready == 0 && held) {
+        } else if (waited.time_up && held) {
             decoder_.stop_waiting();
-        } else if (ready == 0) {
+        } else if (waited.time_up) {
             return std::nullopt;
-        } else if (errno != EINTR) {
+        } else if (waited.failure != 0) {
             throw RunEnded(RunStatus::interrupted);
-        }
+        } // another signal, a resize say: the screen is brought up to date before the next wait
     }
 }
 

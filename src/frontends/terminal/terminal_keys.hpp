@@ -2,23 +2,23 @@
 
 #include "frontends/terminal/terminal_key_decoder.hpp"
 #include "machine/key.hpp"
+#include "machine/stop_wait.hpp"
 
 #include <chrono>
-#include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace tovek {
 
-// The student's keys from the terminal. Every wait blocks in poll(2) until a key comes, the
-// time is up or a signal arrives, and the start of a sequence is held as long as the decoder
-// says to see whether the rest follows. A stop asked for, or a terminal that has gone away,
-// ends the run as interrupted.
+// The student's keys from the terminal. Every wait lasts until a key comes, the time is up or
+// a signal arrives, and the start of a sequence is held as long as the decoder says to see
+// whether the rest follows. A stop asked for, also one that comes just as the wait begins, or
+// a terminal that has gone away, ends the run as interrupted.
 class TerminalKeys {
   public:
-    TerminalKeys(int fd, KeyDecoder decoder, const volatile std::sig_atomic_t* interrupted)
-        : fd_(fd), decoder_(std::move(decoder)), interrupted_(interrupted) {}
+    TerminalKeys(int fd, KeyDecoder decoder, const StopSignals& stop)
+        : fd_(fd), decoder_(std::move(decoder)), stop_(stop) {}
 
     // Runs before every wait and every key: brings the picture up to date and deals with
     // resizes. Keys that come while it says the student cannot see the screen are kept until
@@ -41,7 +41,7 @@ class TerminalKeys {
 
     int fd_;
     KeyDecoder decoder_;
-    const volatile std::sig_atomic_t* interrupted_;
+    StopSignals stop_;
     std::function<bool()> before_wait_;
     std::function<void(const TerminalAnswers&)> on_answers_;
 };
