@@ -11,6 +11,21 @@ trap '[ $BASHPID = $$ ] && rm -rf "$work"' EXIT # a run stopped before its exec 
 cd "$work" || exit 1
 failed=0
 fail() { echo "--- $1"; failed=1; }
+# The run `pid`, just stopped, has ended within 5 s with 130; `what` names it in a failure.
+expect_stopped() {
+    local what=$1 pid=$2 status
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2> /dev/null; then
+        fail "$what: still running 5 s after the signal"
+        kill -9 "$pid"
+    fi
+    wait "$pid"
+    status=$?
+    [ "$status" = 130 ] || fail "$what: status $status, $(cat err)"
+}
 mkfifo unopened.fifo silent.fifo
 exec 3<> silent.fifo # a writer that stays and sends nothing
 
@@ -33,17 +48,7 @@ for signal in INT TERM HUP; do
         sleep 0.5
         peak=$(awk '/^VmHWM:/ { print $2 }' /proc/$pid/status 2> /dev/null)
         kill -s "$signal" $pid
-        for _ in $(seq 50); do # it has ended 5 s after the signal
-            kill -0 $pid 2> /dev/null || break
-            sleep 0.1
-        done
-        if kill -0 $pid 2> /dev/null; then
-            fail "$what: still running 5 s after the signal"
-            kill -9 $pid
-        fi
-        wait $pid
-        status=$?
-        [ "$status" = 130 ] || fail "$what: status $status, $(cat err)"
+        expect_stopped "$what" $pid
         if [ "$bounded" = yes ] && [ "${peak:-0}" -gt $memory_bound ]; then
             fail "$what: $peak kB in memory"
         fi
@@ -57,16 +62,6 @@ for try in $(seq 40); do
     pid=$!
     [ $((try % 2)) = 0 ] || sleep "0.00$((try % 10))"
     kill -s INT $pid
-    for _ in $(seq 50); do
-        kill -0 $pid 2> /dev/null || break
-        sleep 0.1
-    done
-    if kill -0 $pid 2> /dev/null; then
-        fail "--records unopened.fifo, early SIGINT $try: still running 5 s after the signal"
-        kill -9 $pid
-    fi
-    wait $pid
-    status=$?
-    [ "$status" = 130 ] || fail "--records unopened.fifo, early SIGINT $try: status $status, $(cat err)"
+    expect_stopped "--records unopened.fifo, early SIGINT $try" $pid
 done
 exit $failed
