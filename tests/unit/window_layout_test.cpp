@@ -115,7 +115,7 @@ TEST(WindowLayout, TheScaleOfAWindowIsItsWholeFactorIfItHasOne) {
 // of 1 at the sides and 5 at the bottom.
 TEST(WindowLayout, KeepsTheWindowsFrameInTheWorkArea) {
     const PixelArea area{0, 0, 1366, 740};
-    const Frame frame{20, 1, 5, 1};
+    const WindowFrame frame{20, 1, 5, 1};
     EXPECT_EQ(room_inside({1366, 740}, frame), (PixelSize{1364, 715}));
     EXPECT_EQ(window_size({640, 400}, std::nullopt, room_inside({1366, 740}, frame)),
               (PixelSize{1144, 715}));

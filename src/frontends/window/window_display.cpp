@@ -85,8 +85,8 @@ PixelSize size_of(PixelArea area) {
 
 // The title bar and borders the window manager gives the window, known once it is shown; none
 // before, or with no window manager.
-Frame frame_of(SDL_Window* window) {
-    Frame frame;
+WindowFrame frame_of(SDL_Window* window) {
+    WindowFrame frame;
     if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
         0) {
         return {};
@@ -176,7 +176,7 @@ void WindowDisplay::fit_window_to(PixelSize shown) {
 // window is placed again then, once, for the work area to hold its frame too; a window moved
 // or sized by the student afterwards stays as the student has it.
 void WindowDisplay::place_once_framed() {
-    if (framed_ || frame_of(window_) == Frame{}) {
+    if (framed_ || frame_of(window_) == WindowFrame{}) {
         return;
     }
     framed_ = true;
@@ -188,7 +188,7 @@ void WindowDisplay::place_once_framed() {
 void WindowDisplay::place_window(PixelSize shown, std::optional<int> scale) {
     int display = SDL_GetWindowDisplayIndex(window_);
     PixelArea area = usable_area(display < 0 ? 0 : display);
-    Frame frame = frame_of(window_);
+    WindowFrame frame = frame_of(window_);
     PixelArea now;
     SDL_GetWindowPosition(window_, &now.x, &now.y);
     SDL_GetWindowSize(window_, &now.width, &now.height);

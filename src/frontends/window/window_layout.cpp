@@ -66,17 +66,17 @@ PixelSize window_size(PixelSize shown, std::optional<int> scale, PixelSize room)
     return fitted_size(room, shown);
 }
 
-PixelSize room_inside(PixelSize room, Frame frame) {
+PixelSize room_inside(PixelSize room, WindowFrame frame) {
     return {room.width - frame.left - frame.right, room.height - frame.top - frame.bottom};
 }
 
-bool frame_within(PixelArea area, PixelArea inside, Frame frame) {
+bool frame_within(PixelArea area, PixelArea inside, WindowFrame frame) {
     return inside.x - frame.left >= area.x && inside.y - frame.top >= area.y &&
            inside.x + inside.width + frame.right <= area.x + area.width &&
            inside.y + inside.height + frame.bottom <= area.y + area.height;
 }
 
-PixelArea centred_with_frame(PixelArea area, PixelSize size, Frame frame) {
+PixelArea centred_with_frame(PixelArea area, PixelSize size, WindowFrame frame) {
     PixelSize framed{size.width + frame.left + frame.right, size.height + frame.top + frame.bottom};
     int x = area.x + std::max(0, (area.width - framed.width) / 2);
     int y = area.y + std::max(0, (area.height - framed.height) / 2);

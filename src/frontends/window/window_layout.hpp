@@ -20,12 +20,12 @@ struct PixelArea {
 };
 
 // What a window manager draws around a window's inside: its title bar and borders.
-struct Frame {
+struct WindowFrame {
     int top = 0;
     int left = 0;
     int bottom = 0;
     int right = 0;
-    bool operator==(const Frame&) const = default;
+    bool operator==(const WindowFrame&) const = default;
 };
 
 // Where the display's picture goes in the window, and the strip of the end's bar right under
@@ -59,13 +59,13 @@ std::optional<int> whole_scale(PixelSize window, PixelSize shown);
 PixelSize window_size(PixelSize shown, std::optional<int> scale, PixelSize room);
 
 // The room `room` leaves for a window's inside once its frame has had its share.
-PixelSize room_inside(PixelSize room, Frame frame);
+PixelSize room_inside(PixelSize room, WindowFrame frame);
 
 // Whether the window whose inside is `inside` has all of its frame in `area`.
-bool frame_within(PixelArea area, PixelArea inside, Frame frame);
+bool frame_within(PixelArea area, PixelArea inside, WindowFrame frame);
 
 // The inside of a window of `size` placed so that its frame is centred in `area`; a window
 // larger than the area has its title bar at the area's top and its left edge at the left.
-PixelArea centred_with_frame(PixelArea area, PixelSize size, Frame frame);
+PixelArea centred_with_frame(PixelArea area, PixelSize size, WindowFrame frame);
 
 } // namespace tovek
