@@ -51,6 +51,7 @@ test-web: deps-test web
 	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 	[ -d web/node_modules ] || npm ci --prefix web
+	cmake --build $(WEB_BUILD) --target tovek_web_checked -j $(JOBS)
 	rm -rf $(WEB_CHECKED_OUT)
 	cp -r $(WEB_OUT) $(WEB_CHECKED_OUT)
 	cp $(WEB_BUILD)/checked/tovek.js $(WEB_BUILD)/checked/tovek.wasm $(WEB_CHECKED_OUT)/
