@@ -12,7 +12,7 @@ import { rmSync } from 'node:fs';
 import { resolve } from 'node:path';
 
 import { fflate, launchBrowser, openPage, waitForRunEnd } from '../../tests/web/browser.mjs';
-import { lessonFolder, TOP } from '../../tests/web/native_run.mjs';
+import { lessonFolder, TOP, WEB_DIR } from '../../tests/web/native_run.mjs';
 import { serveFolder } from '../../tests/web/static_server.mjs';
 
 const GOAL_RATIO = 1.5;
@@ -96,9 +96,8 @@ async function main() {
         SIZES.map((size) => [lessonName(size), fflate.strToU8(loopLesson(size))]),
     );
     const folder = lessonFolder({ files: Object.entries(files) });
-    const webFolder = resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web');
     const server = await serveFolder(
-        webFolder,
+        WEB_DIR,
         new Map([['/loops.zip', Buffer.from(fflate.zipSync(files))]]),
     );
     const browser = await launchBrowser();

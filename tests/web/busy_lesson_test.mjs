@@ -3,11 +3,10 @@
 // natively, and one that never does is stopped by the Stop button, which the page can only take
 // while the lesson has given it the tab.
 import assert from 'node:assert/strict';
-import { resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { fflate, launchBrowser, openPage, waitForRunEnd } from './browser.mjs';
-import { TOP } from './native_run.mjs';
+import { WEB_DIR } from './native_run.mjs';
 import { serveFolder } from './static_server.mjs';
 
 // Ninety million lines, about a third of a second in the page: far longer than it keeps the tab.
@@ -39,7 +38,7 @@ before(async () => {
         'ENDLESS.TVK': fflate.strToU8(ENDLESS),
     });
     server = await serveFolder(
-        resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web'),
+        WEB_DIR,
         new Map([['/lessons/busy.zip', Buffer.from(zip)]]),
     );
     browser = await launchBrowser();

@@ -7,6 +7,8 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const TOP = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+// The page's folder: make web's build-web/, or the one TOVEK_WEB_DIR names.
+export const WEB_DIR = resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web');
 const TOVEK = resolve(TOP, process.env.TOVEK ?? 'build/tovek');
 
 // A lesson folder of its own: a copy of `folder`, or the files of a Map (path -> bytes).
