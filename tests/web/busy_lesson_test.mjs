@@ -6,27 +6,11 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { fflate, launchBrowser, openPage, waitForRunEnd } from './browser.mjs';
-import { WEB_DIR } from './native_run.mjs';
+import { counterLoop, WEB_DIR } from './native_run.mjs';
 import { serveFolder } from './static_server.mjs';
 
 // Ninety million lines, about a third of a second in the page: far longer than it keeps the tab.
-const COUNTING = [
-    '.inc (2),30000',
-    ':outer',
-    '.inc (1),1000',
-    ':inner',
-    '.dec (1),1',
-    '.got (1) done',
-    '.got  inner',
-    ':done',
-    '.dec (2),1',
-    '.got (2) finish',
-    '.got  outer',
-    ':finish',
-    'Counted.',
-    '.sto',
-    '',
-].join('\n');
+const COUNTING = counterLoop(30000, ['Counted.']);
 const ENDLESS = ':again\n.got  again\n';
 
 let browser;

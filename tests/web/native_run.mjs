@@ -11,6 +11,28 @@ export const TOP = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const WEB_DIR = resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web');
 const TOVEK = resolve(TOP, process.env.TOVEK ?? 'build/tovek');
 
+// The process benchmark's counter loop: an inner loop of three lines, 1000 passes, in an outer one
+// of `outerPasses`; `wordsBeforeStop`, lines shown once it has ended, before its .sto.
+export function counterLoop(outerPasses, wordsBeforeStop = []) {
+    return [
+        `.inc (2),${outerPasses}`,
+        ':outer',
+        '.inc (1),1000',
+        ':inner',
+        '.dec (1),1',
+        '.got (1) done',
+        '.got  inner',
+        ':done',
+        '.dec (2),1',
+        '.got (2) finish',
+        '.got  outer',
+        ':finish',
+        ...wordsBeforeStop,
+        '.sto',
+        '',
+    ].join('\n');
+}
+
 // A lesson folder of its own: a copy of `folder`, or the files of a Map (path -> bytes).
 export function lessonFolder({ copyOf, files }) {
     const place = mkdtempSync(join(tmpdir(), 'tovek-native-'));
