@@ -8,3 +8,8 @@ export function download(name, bytes, type) {
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
 }
+
+// A path's last part, its file's own name without its folders ('\\' or '/' between them).
+export function fileNameOf(path) {
+    return path.split(/[\\/]/).pop();
+}

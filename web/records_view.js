@@ -3,7 +3,7 @@
 // of the record's bytes, so that none is lost unseen. `data-records` (sent, waiting or
 // refused), `data-waiting` and `data-refused` say the same for a machine.
 
-import { download } from './download.js';
+import { download, fileNameOf } from './download.js';
 import { bytesOfBase64 } from './record_outbox.js';
 
 function statusWords(waiting, refused, problem) {
@@ -15,11 +15,6 @@ function statusWords(waiting, refused, problem) {
     return refusal ? `Records: ${refusal}` : 'Records: all sent.';
 }
 
-// The sheet's own name, without its folders, as the downloaded file's.
-function sheetFileName(sheet) {
-    return sheet.split(/[\\/]/).pop();
-}
-
 function refusedItem(record) {
     const item = document.createElement('li');
     const button = document.createElement('button');
@@ -28,7 +23,7 @@ function refusedItem(record) {
     button.textContent = 'Download record';
     button.setAttribute('aria-label', `Download record of ${record.sheet}`);
     button.addEventListener('click', () =>
-        download(sheetFileName(record.sheet), bytesOfBase64(record.record), 'text/plain'),
+        download(fileNameOf(record.sheet), bytesOfBase64(record.record), 'text/plain'),
     );
     const what = document.createElement('span');
     what.className = 'file-name';

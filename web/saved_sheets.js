@@ -3,7 +3,7 @@
 // browser's copy of the sheet: records of it still waiting for the class's server stay in the
 // outbox and are sent all the same, so a teacher tidying the list loses no student's work.
 
-import { download } from './download.js';
+import { download, fileNameOf } from './download.js';
 import { isCallStackFile } from './lesson_folder.js';
 import { packOfKey } from './packs.js';
 import { outboxRecords } from './record_outbox.js';
@@ -12,10 +12,6 @@ import { forgetWrittenFile, loadEveryPacksFiles } from './saved_files.js';
 // view: { section, packs, said, confirm: { dialog, words, records, keep, remove } }
 export function createSavedSheets(view, onFailure) {
     return { view, onFailure };
-}
-
-function dosName(path) {
-    return path.split(/[\\/]/).pop();
 }
 
 // A path's folders and name, in capitals, as DOS compares them: '\\' or '/' between them, any
@@ -123,7 +119,7 @@ function sheetItem(sheets, key, pack, [path, bytes], keptPaths) {
     save.className = 'download-sheet';
     save.textContent = 'Download';
     save.setAttribute('aria-label', `Download ${path} of ${pack.name}`);
-    save.addEventListener('click', () => download(dosName(path), bytes, 'text/plain'));
+    save.addEventListener('click', () => download(fileNameOf(path), bytes, 'text/plain'));
     const remove = document.createElement('button');
     remove.type = 'button';
     remove.className = 'delete-sheet';

@@ -8,10 +8,10 @@
 // given from the page's load event and from the navigation's start. TOVEK names the native
 // program (build/tovek by default), TOVEK_WEB_DIR the page's folder (build-web).
 import { rmSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 
 import { launchBrowser, openPage } from '../../tests/web/browser.mjs';
-import { lessonFolder, runNative, TOP } from '../../tests/web/native_run.mjs';
+import { lessonFolder, runNative, TOP, WEB_DIR } from '../../tests/web/native_run.mjs';
 import { serveFolder } from '../../tests/web/static_server.mjs';
 import { gzipSize } from './gzip_size.mjs';
 import { firstDrawOf, keepScreenDraws } from './screen_draws.mjs';
@@ -89,9 +89,8 @@ function report(heading, values, goal = '') {
 
 async function main() {
     const runs = Number(process.argv[2] ?? 21);
-    const webFolder = resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web');
     const server = await serveFolder(
-        webFolder,
+        WEB_DIR,
         new Map([['/bench/first-screen.png', nativeFirstScreen()]]),
     );
     const browser = await launchBrowser();
@@ -114,8 +113,8 @@ async function main() {
     report('first screen from the load event', fromLoad, `   goal: under ${GOAL_MS} ms`);
     report('first screen from the navigation start', times.map((time) => time.drawn));
     report('the load event from the navigation start', times.map((time) => time.load));
-    const bytes = gzipSize(webFolder).toLocaleString('en');
-    const folder = webFolder.replace(`${TOP}/`, '');
+    const bytes = gzipSize(WEB_DIR).toLocaleString('en');
+    const folder = WEB_DIR.replace(`${TOP}/`, '');
     const budget = BUDGET_BYTES.toLocaleString('en');
     console.log(`    ${folder}/ gzip-compressed: ${bytes} bytes   goal: under ${budget} bytes`);
 }

@@ -12,7 +12,7 @@ import { rmSync } from 'node:fs';
 import { resolve } from 'node:path';
 
 import { fflate, launchBrowser, openPage, waitForRunEnd } from '../../tests/web/browser.mjs';
-import { lessonFolder, TOP } from '../../tests/web/native_run.mjs';
+import { counterLoop, lessonFolder, TOP, WEB_DIR } from '../../tests/web/native_run.mjs';
 import { serveFolder } from '../../tests/web/static_server.mjs';
 
 const GOAL_RATIO = 1.5;
@@ -22,26 +22,6 @@ const TOVEK = resolve(TOP, process.env.TOVEK ?? 'build/tovek');
 const SIZES = [1000, 10000];
 const LONGEST_MS = 60_000;
 const NAME = 'Ann';
-
-// The process benchmark's counter loop: an inner loop of three lines in an outer one.
-function loopLesson(outerPasses) {
-    return [
-        `.inc (2),${outerPasses}`,
-        ':outer',
-        '.inc (1),1000',
-        ':inner',
-        '.dec (1),1',
-        '.got (1) done',
-        '.got  inner',
-        ':done',
-        '.dec (2),1',
-        '.got (2) finish',
-        '.got  outer',
-        ':finish',
-        '.sto',
-        '',
-    ].join('\n');
-}
 
 const lessonName = (outerPasses) => `LOOP${outerPasses}.TVK`;
 const linesRun = (outerPasses) => outerPasses * 3004 + 2;
@@ -93,12 +73,11 @@ const ms = (value) => `${value.toFixed(1)} ms`;
 async function main() {
     const runs = Number(process.argv[2] ?? 7);
     const files = Object.fromEntries(
-        SIZES.map((size) => [lessonName(size), fflate.strToU8(loopLesson(size))]),
+        SIZES.map((size) => [lessonName(size), fflate.strToU8(counterLoop(size))]),
     );
     const folder = lessonFolder({ files: Object.entries(files) });
-    const webFolder = resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web');
     const server = await serveFolder(
-        webFolder,
+        WEB_DIR,
         new Map([['/loops.zip', Buffer.from(fflate.zipSync(files))]]),
     );
     const browser = await launchBrowser();

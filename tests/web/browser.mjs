@@ -148,18 +148,24 @@ export async function download(page, downloads, selector, timeout = 10_000) {
     }
 }
 
-// What axe-core finds that is serious or critical on the page as it is, each with where. The
-// page must have been opened with its policy bypassed (page.setBypassCSP(true)): axe-core is put
-// into it by the test, which the page's own policy refuses.
-export async function seriousFindings(page) {
+// What axe-core finds on the page as it is, each with where: of the impacts named, or of every
+// impact (impacts null). The page must have been opened with its policy bypassed
+// (page.setBypassCSP(true)): axe-core is put into it by the test, which the page's own policy
+// refuses.
+export async function axeFindings(page, impacts = null) {
     await page.addScriptTag({ path: AXE });
-    return page.evaluate(async () => {
+    return page.evaluate(async (impacts) => {
         const results = await globalThis.axe.run(document);
         return results.violations
-            .filter((violation) => ['serious', 'critical'].includes(violation.impact))
+            .filter((violation) => impacts === null || impacts.includes(violation.impact))
             .map((violation) => {
                 const where = violation.nodes.map((node) => node.target.join(' ')).join(', ');
                 return `${violation.id}: ${violation.help} (${where})`;
             });
-    });
+    }, impacts);
+}
+
+// What axe-core finds that is serious or critical on the page as it is, each with where.
+export function seriousFindings(page) {
+    return axeFindings(page, ['serious', 'critical']);
 }

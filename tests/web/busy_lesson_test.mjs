@@ -3,31 +3,14 @@
 // natively, and one that never does is stopped by the Stop button, which the page can only take
 // while the lesson has given it the tab.
 import assert from 'node:assert/strict';
-import { resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { fflate, launchBrowser, openPage, waitForRunEnd } from './browser.mjs';
-import { TOP } from './native_run.mjs';
+import { counterLoop, WEB_DIR } from './native_run.mjs';
 import { serveFolder } from './static_server.mjs';
 
 // Ninety million lines, about a third of a second in the page: far longer than it keeps the tab.
-const COUNTING = [
-    '.inc (2),30000',
-    ':outer',
-    '.inc (1),1000',
-    ':inner',
-    '.dec (1),1',
-    '.got (1) done',
-    '.got  inner',
-    ':done',
-    '.dec (2),1',
-    '.got (2) finish',
-    '.got  outer',
-    ':finish',
-    'Counted.',
-    '.sto',
-    '',
-].join('\n');
+const COUNTING = counterLoop(30000, ['Counted.']);
 const ENDLESS = ':again\n.got  again\n';
 
 let browser;
@@ -39,7 +22,7 @@ before(async () => {
         'ENDLESS.TVK': fflate.strToU8(ENDLESS),
     });
     server = await serveFolder(
-        resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web'),
+        WEB_DIR,
         new Map([['/lessons/busy.zip', Buffer.from(zip)]]),
     );
     browser = await launchBrowser();

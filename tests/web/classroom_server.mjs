@@ -8,10 +8,9 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { TOP } from './native_run.mjs';
+import { TOP, WEB_DIR } from './native_run.mjs';
 
 const TOVEK = resolve(TOP, process.env.TOVEK ?? 'build/tovek');
-const WEB = resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web');
 
 function freePort() {
     return new Promise((resolvePort, reject) => {
@@ -99,7 +98,10 @@ export class ClassroomServer {
                 `--data=${this.data}`,
                 `--lessons=${this.lessons}`,
             ],
-            { env: { ...process.env, TOVEK_WEB_DIR: WEB }, stdio: ['ignore', 'ignore', 'pipe'] },
+            {
+                env: { ...process.env, TOVEK_WEB_DIR: WEB_DIR },
+                stdio: ['ignore', 'ignore', 'pipe'],
+            },
         );
         this.process.stderr.on('data', (bytes) => {
             this.errors += bytes.toString();

@@ -7,7 +7,7 @@
 // and the screen says when the window has lost the keyboard. axe-core finds nothing serious or
 // critical on a phone's opening page or running lesson.
 import assert from 'node:assert/strict';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
@@ -17,7 +17,7 @@ import {
     waitForRunEnd,
     waitForScreen,
 } from './browser.mjs';
-import { lessonFolder, runNative, TOP } from './native_run.mjs';
+import { lessonFolder, runNative, TOP, WEB_DIR } from './native_run.mjs';
 import { serveFolder } from './static_server.mjs';
 import { TO_END, TO_PICTURE, TO_TEXT_SCREEN } from './tour_keys.mjs';
 
@@ -54,7 +54,7 @@ before(async () => {
     assert.equal(text.status, 3, text.stderr);
     assert.equal(name.status, 3, name.stderr);
     server = await serveFolder(
-        resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web'),
+        WEB_DIR,
         new Map([
             ['/native/text.png', text.screenshot],
             ['/native/name.png', name.screenshot],

@@ -7,7 +7,31 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const TOP = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+// The page's folder: make web's build-web/, or the one TOVEK_WEB_DIR names.
+export const WEB_DIR = resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web');
 const TOVEK = resolve(TOP, process.env.TOVEK ?? 'build/tovek');
+
+// The process benchmark's counter loop: an inner loop of three lines, 1000 passes, in an outer one
+// of `outerPasses`; `wordsBeforeStop`, lines shown once it has ended, before its .sto.
+export function counterLoop(outerPasses, wordsBeforeStop = []) {
+    return [
+        `.inc (2),${outerPasses}`,
+        ':outer',
+        '.inc (1),1000',
+        ':inner',
+        '.dec (1),1',
+        '.got (1) done',
+        '.got  inner',
+        ':done',
+        '.dec (2),1',
+        '.got (2) finish',
+        '.got  outer',
+        ':finish',
+        ...wordsBeforeStop,
+        '.sto',
+        '',
+    ].join('\n');
+}
 
 // A lesson folder of its own: a copy of `folder`, or the files of a Map (path -> bytes).
 export function lessonFolder({ copyOf, files }) {

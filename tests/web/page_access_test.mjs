@@ -3,11 +3,10 @@
 // reaches the page's buttons while a lesson runs, asked for less motion the screen stops
 // blinking, and axe-core finds nothing serious on the opening page, a running lesson or its end.
 import assert from 'node:assert/strict';
-import { resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { launchBrowser, openPage, seriousFindings, waitForRunEnd } from './browser.mjs';
-import { TOP } from './native_run.mjs';
+import { WEB_DIR } from './native_run.mjs';
 import { serveFolder } from './static_server.mjs';
 import { TO_END, TO_PICTURE, TO_TEXT_SCREEN } from './tour_keys.mjs';
 
@@ -18,7 +17,7 @@ let browser;
 let server;
 
 before(async () => {
-    server = await serveFolder(resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web'));
+    server = await serveFolder(WEB_DIR);
     browser = await launchBrowser();
 });
 

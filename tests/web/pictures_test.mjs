@@ -5,11 +5,11 @@
 import assert from 'node:assert/strict';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { download, launchBrowser, openPage, waitForScreen } from './browser.mjs';
-import { makeScreenNative, TOP } from './native_run.mjs';
+import { makeScreenNative, WEB_DIR } from './native_run.mjs';
 import { serveFolder } from './static_server.mjs';
 
 // A 24-bit BMP file of the picture: rows from the bottom, each padded to four bytes.
@@ -66,7 +66,7 @@ before(async () => {
         higr: makeScreenNative(place('lines.bmp', higr), ['--mode=higr', '--dither=none']),
     };
     server = await serveFolder(
-        resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web'),
+        WEB_DIR,
         new Map([
             ['/native/medg.png', native.medg.preview],
             ['/native/text.png', native.text.preview],

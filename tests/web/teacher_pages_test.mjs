@@ -4,15 +4,12 @@
 // wrong, at a desktop's width and at a tablet's.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser, openPage } from './browser.mjs';
+import { axeFindings, launchBrowser, openPage } from './browser.mjs';
 import { ClassroomServer } from './classroom_server.mjs';
 
-const fromWeb = createRequire(new URL('../../web/package.json', import.meta.url));
-const AXE = fromWeb.resolve('axe-core/axe.min.js');
 const PASSWORD = 'correct horse';
 const VIEWPORTS = [
     { width: 1400, height: 900 },
@@ -79,24 +76,11 @@ async function tabTo(page, id) {
     assert.fail(`Tab never reached #${id}`);
 }
 
-async function axeViolations(page) {
-    await page.addScriptTag({ path: AXE });
-    return page.evaluate(async () => {
-        const results = await globalThis.axe.run(document);
-        return results.violations.map(
-            (violation) =>
-                `${violation.id}: ${violation.help} (${violation.nodes
-                    .map((node) => node.target.join(' '))
-                    .join(', ')})`,
-        );
-    });
-}
-
 async function checkEveryViewport(page, what) {
     for (const viewport of VIEWPORTS) {
         await page.setViewport(viewport);
         await page.reload({ waitUntil: 'load' });
-        assert.deepEqual(await axeViolations(page), [], `${what} at ${viewport.width} px`);
+        assert.deepEqual(await axeFindings(page), [], `${what} at ${viewport.width} px`);
         // Only the records table scrolls sideways, within its region; never the page.
         const wide = await page.evaluate(() => document.documentElement.scrollWidth);
         assert.ok(wide <= viewport.width, `${what} is ${wide} px wide at ${viewport.width} px`);

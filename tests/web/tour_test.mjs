@@ -6,7 +6,7 @@
 // nor with the built-in tour.
 import assert from 'node:assert/strict';
 import { readFileSync, rmSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
@@ -17,7 +17,7 @@ import {
     waitForRunEnd,
     waitForScreen,
 } from './browser.mjs';
-import { lessonFolder, runNative, TOP } from './native_run.mjs';
+import { lessonFolder, runNative, TOP, WEB_DIR } from './native_run.mjs';
 import { serveFolder } from './static_server.mjs';
 import {
     RECORD_SHEET,
@@ -63,7 +63,7 @@ let native;
 before(async () => {
     native = nativeTour();
     server = await serveFolder(
-        resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web'),
+        WEB_DIR,
         new Map([
             ['/native/picture.png', native.picture],
             ['/native/text.png', native.text],

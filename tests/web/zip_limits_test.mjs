@@ -6,11 +6,10 @@
 // wasm, and stops a script put into the page.
 import assert from 'node:assert/strict';
 import { readdir, readFile } from 'node:fs/promises';
-import { resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { fflate, launchBrowser, openPage, waitForRunEnd } from './browser.mjs';
-import { TOP } from './native_run.mjs';
+import { WEB_DIR } from './native_run.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const MiB = 2 ** 20;
@@ -74,8 +73,6 @@ const PACKS = new Map([
     ],
     ['/lessons/small.zip', fflate.zipSync({ 'START.TVK': START })],
 ]);
-
-const WEB_DIR = resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web');
 
 // The most memory any of the browser's processes has held at once, in bytes.
 async function peakMemoryOfBrowser(browser) {

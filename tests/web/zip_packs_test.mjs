@@ -5,12 +5,12 @@
 // Stop button ends the run as an interruption, as it does when clicked before the run begins.
 // Opened from a disk, the page says that it needs a web server.
 import assert from 'node:assert/strict';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { fflate, launchBrowser, openPage, waitForRunEnd, waitForScreen } from './browser.mjs';
-import { lessonFolder, runNative, TOP } from './native_run.mjs';
+import { lessonFolder, runNative, WEB_DIR } from './native_run.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const encode = (text) => new TextEncoder().encode(text);
@@ -63,8 +63,6 @@ function zipOfFolder(files) {
     const inFolder = [...files].map(([path, bytes]) => [`unit/${path}`, bytes]);
     return fflate.zipSync(Object.fromEntries(inFolder));
 }
-
-const WEB_DIR = resolve(TOP, process.env.TOVEK_WEB_DIR ?? 'build-web');
 
 // Whether the page shows the element at all.
 function shown(page, selector) {
