@@ -159,9 +159,7 @@ OutputPlace place_of(const std::string& file) {
     OutputPlace place{open_folder_of(file, refused),
                       std::filesystem::path(file).filename().string(), ""};
     if (!refused.empty()) {
-        std::error_code failed;
-        std::filesystem::path absolute = std::filesystem::absolute(refused, failed);
-        place.refused = (failed ? refused : absolute).string() + ": " + another_users_link;
+        place.refused = refused_words(refused);
     }
     return place;
 }
