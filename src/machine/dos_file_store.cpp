@@ -86,12 +86,6 @@ int error_number_for(int host_errno, const fs::path& place) {
     return error_number_of_errno(host_errno);
 }
 
-std::string absolute_name(const fs::path& place) {
-    std::error_code failed;
-    fs::path absolute = fs::absolute(place, failed);
-    return (failed ? place : absolute).string();
-}
-
 // Where on the host a file failed, and the host's reason, for the words beside the screen.
 std::string host_words(const fs::path& place, int host_errno) {
     return absolute_name(place.empty() ? fs::path(".") : place) + ": " + std::strerror(host_errno);
@@ -142,8 +136,7 @@ int open_to_write(const fs::path& place, OpenMode mode) {
     fs::path refused;
     Descriptor folder = open_folder_of(place, refused);
     if (!refused.empty()) {
-        throw Failure::of_host(error::access_denied,
-                               absolute_name(refused) + ": " + another_users_link);
+        throw Failure::of_host(error::access_denied, refused_words(refused));
     }
     if (!folder) {
         return -1;
@@ -151,8 +144,7 @@ int open_to_write(const fs::path& place, OpenMode mode) {
     OpenedEntry sheet = open_by_link_rule(folder.get(), place.parent_path(), place.filename(),
                                           open_flags(mode) | O_NONBLOCK, 0666);
     if (!sheet.refused.empty()) {
-        throw Failure::of_host(error::access_denied,
-                               absolute_name(sheet.refused) + ": " + another_users_link);
+        throw Failure::of_host(error::access_denied, refused_words(sheet.refused));
     }
     const int failure = errno;
     struct stat facts {};

@@ -159,36 +159,64 @@ OutputPlace place_of(const std::string& file) {
     OutputPlace place{open_folder_of(file, refused),
                       std::filesystem::path(file).filename().string(), ""};
     if (!refused.empty()) {
-        std::error_code failed;
-        std::filesystem::path absolute = std::filesystem::absolute(refused, failed);
-        place.refused = (failed ? refused : absolute).string() + ": " + another_users_link;
+        place.refused = refused_words(refused);
     }
     return place;
+}
+
+// An output opened the one way both kinds of output take: one of the run's own descriptors
+// when `file` names one, else the file as it is when it is no regular one, else a new file beside
+// it under a name of its own (`made`, given also when that one could not be made). A descriptor
+// of -1 with errno when there is none, or the problem's words in `refused` when another user's
+// link on the way stops it.
+struct OpenedOutput {
+    int descriptor = -1;
+    bool as_it_is = true; // not a new file beside the one named
+    Descriptor folder;
+    std::string name;
+    std::string made;
+    std::string refused;
+};
+
+OpenedOutput open_output(const std::string& file) {
+    OpenedOutput output;
+    output.descriptor = named_descriptor(file);
+    if (output.descriptor >= 0) {
+        output.descriptor = ::fcntl(output.descriptor, F_DUPFD_CLOEXEC, 0);
+        return output;
+    }
+    OutputPlace place = place_of(file);
+    output.folder = std::move(place.folder);
+    output.name = std::move(place.name);
+    output.refused = std::move(place.refused);
+    if (!output.refused.empty() || !output.folder) {
+        return output;
+    }
+    bool replace = false;
+    output.descriptor = open_as_it_is(output.folder.get(), output.name, replace);
+    output.as_it_is = !replace;
+    if (replace) {
+        output.descriptor = new_file_beside(output.folder.get(), output.name, output.made);
+    }
+    return output;
 }
 
 } // namespace
 
 NewFile::NewFile(std::string file, std::string_view bytes, std::string_view what)
     : file_(std::move(file)), what_(what) {
-    int descriptor = named_descriptor(file_);
-    bool as_it_is = descriptor >= 0;
-    if (as_it_is) {
-        descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    } else {
-        OutputPlace place = place_of(file_);
-        if (!place.refused.empty()) {
-            problem_ = "cannot write " + what_ + file_ + ": " + place.refused;
-            return;
-        }
-        folder_ = std::move(place.folder);
-        name_ = std::move(place.name);
-        bool replace = false;
-        descriptor = folder_ ? open_as_it_is(folder_.get(), name_, replace) : -1;
-        as_it_is = !replace;
-        if (replace) {
-            descriptor = new_file_beside(folder_.get(), name_, written_);
-            held_ = Descriptor(descriptor >= 0 ? ::dup(descriptor) : -1);
-        }
+    OpenedOutput output = open_output(file_);
+    if (!output.refused.empty()) {
+        problem_ = "cannot write " + what_ + file_ + ": " + output.refused;
+        return;
+    }
+    int descriptor = output.descriptor;
+    bool as_it_is = output.as_it_is;
+    folder_ = std::move(output.folder);
+    name_ = std::move(output.name);
+    written_ = std::move(output.made);
+    if (!as_it_is && descriptor >= 0) {
+        held_ = Descriptor(::dup(descriptor));
     }
     if (descriptor < 0) {
         problem_ = cannot_write(errno);
@@ -229,27 +257,18 @@ std::optional<std::string> NewFile::put_in_place() {
 }
 
 OutputStream::OutputStream(const std::string& file) : std::ostream(&buffer_) {
-    int descriptor = named_descriptor(file);
-    if (descriptor >= 0) {
-        descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    } else if (OutputPlace place = place_of(file); !place.refused.empty()) {
-        buffer_.problem = place.refused;
-    } else if (place.folder) {
-        bool replace = false;
-        descriptor = open_as_it_is(place.folder.get(), place.name, replace);
-        std::string made;
-        if (replace) {
-            descriptor = new_file_beside(place.folder.get(), place.name, made);
-        }
-        if (replace && descriptor >= 0 &&
-            ::renameat(place.folder.get(), made.c_str(), place.folder.get(), place.name.c_str()) !=
-                0) {
-            int failure = errno;
-            ::close(descriptor);
-            ::unlinkat(place.folder.get(), made.c_str(), 0);
-            errno = failure;
-            descriptor = -1;
-        }
+    OpenedOutput output = open_output(file);
+    int descriptor = output.descriptor;
+    if (!output.refused.empty()) {
+        buffer_.problem = output.refused;
+    } else if (!output.as_it_is && descriptor >= 0 &&
+               ::renameat(output.folder.get(), output.made.c_str(), output.folder.get(),
+                          output.name.c_str()) != 0) {
+        int failure = errno;
+        ::close(descriptor);
+        ::unlinkat(output.folder.get(), output.made.c_str(), 0);
+        errno = failure;
+        descriptor = -1;
     }
     if (descriptor < 0) {
         if (buffer_.problem.empty()) {

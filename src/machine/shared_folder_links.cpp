@@ -151,4 +151,14 @@ const char* another_users_special_file(mode_t kind) {
     return "another user's file that is no regular one, not written to";
 }
 
+std::string absolute_name(const fs::path& place) {
+    std::error_code failed;
+    fs::path absolute = fs::absolute(place, failed);
+    return (failed ? place : absolute).string();
+}
+
+std::string refused_words(const fs::path& refused) {
+    return absolute_name(refused) + ": " + another_users_link;
+}
+
 } // namespace tovek

@@ -3,6 +3,7 @@
 #include "machine/descriptor.hpp"
 
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -42,6 +43,13 @@ Descriptor open_folder_of(const std::filesystem::path& place, std::filesystem::p
 
 // What is said of a link that is not written through.
 inline constexpr const char* another_users_link = "another user's link, not followed";
+
+// `place` made absolute, or as it is when it cannot be, for the words of a problem.
+std::string absolute_name(const std::filesystem::path& place);
+
+// What is said of the place of another user's link that stopped a way: its absolute name and
+// `another_users_link`.
+std::string refused_words(const std::filesystem::path& refused);
 
 // What is said of another user's file that is no regular one, by its kind.
 const char* another_users_special_file(mode_t kind);
