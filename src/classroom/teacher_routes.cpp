@@ -64,7 +64,6 @@ struct PasswordCheckTurn {
 };
 
 void sign_in(Classroom& classroom, const Request& request, Response& response) {
-    response.set_header("Cache-Control", "no-store");
     if (!sign_in_form_carries_its_cookie(request)) {
         return sign_in_page(classroom, request, response, 403,
                             "The form had expired. Please sign in again.");
@@ -97,14 +96,15 @@ void sign_in(Classroom& classroom, const Request& request, Response& response) {
     classroom.store.take_back_event(failures, now);
     std::string token = random_token();
     classroom.store.add_session(token_hash(token), login->teacher_id, now);
+    response.set_header("Cache-Control", "no-store");
     response.set_header("Set-Cookie", session_cookie_header(client, token, false));
     reply_see_other(response, "/teacher/");
 }
 
 void sign_out(Classroom& classroom, const Request& request, Response& response) {
-    response.set_header("Cache-Control", "no-store");
     std::optional<SignedIn> teacher = signed_in(classroom, request);
     if (!teacher) {
+        response.set_header("Cache-Control", "no-store");
         return reply_see_other(response, "/teacher/");
     }
     if (!form_carries(request, form_token(teacher->token))) {
@@ -112,6 +112,7 @@ void sign_out(Classroom& classroom, const Request& request, Response& response) 
                                   "<p>The form did not come from this page.</p>\n");
     }
     classroom.store.end_session(token_hash(teacher->token));
+    response.set_header("Cache-Control", "no-store");
     response.set_header("Set-Cookie",
                         session_cookie_header(client_of(request, classroom), "", true));
     reply_see_other(response, "/teacher/");
