@@ -100,7 +100,11 @@ std::optional<TeachersClass> teachers_class(Classroom& classroom, const Request&
 }
 
 std::string class_page_address(const ClassInfo& known, std::string_view rest) {
-    return "/teacher/classes/" + url_encoded(known.code) + std::string(rest);
+    return class_page_address(known.code, rest);
+}
+
+std::string class_page_address(std::string_view code, std::string_view rest) {
+    return "/teacher/classes/" + url_encoded(code) + std::string(rest);
 }
 
 } // namespace tovek::classroom

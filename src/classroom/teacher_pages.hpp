@@ -52,5 +52,6 @@ std::optional<TeachersClass> teachers_class(Classroom& classroom, const Request&
 
 // The address of one of the class's teacher's pages: "/teacher/classes/CODE" and `rest`.
 std::string class_page_address(const ClassInfo& known, std::string_view rest = {});
+std::string class_page_address(std::string_view code, std::string_view rest = {});
 
 } // namespace tovek::classroom

@@ -138,7 +138,7 @@ void new_class(Classroom& classroom, const Request& request, Response& response)
     NewClass made = make_class(classroom.store, name, teacher->session.teacher_name);
     switch (made.outcome) {
     case AddClassOutcome::added:
-        return reply_see_other(response, "/teacher/classes/" + url_encoded(made.code));
+        return reply_see_other(response, class_page_address(made.code));
     case AddClassOutcome::name_taken:
         return classes_page(classroom, request, response, *teacher, 409,
                             "You have a class named \"" + name + "\" already.");
