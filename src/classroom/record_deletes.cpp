@@ -26,9 +26,7 @@ std::string hidden(const char* name, const std::string& value) {
 }
 
 void not_there(Response& response, const TeachersClass& mine, const char* what) {
-    reply_teacher_page(response, 404, what,
-                       "<p><a href=\"" + class_page_address(mine.known) +
-                           "\">Back to the class</a></p>\n");
+    reply_not_in_class(response, mine.known, what);
 }
 
 // The teacher's class, when the request is a form of this session's; else answered.

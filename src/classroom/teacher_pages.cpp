@@ -99,6 +99,14 @@ std::optional<TeachersClass> teachers_class(Classroom& classroom, const Request&
     return TeachersClass{*teacher, *known};
 }
 
+std::string back_to_the_class(const ClassInfo& known) {
+    return "<p><a href=\"" + class_page_address(known) + "\">Back to the class</a></p>\n";
+}
+
+void reply_not_in_class(Response& response, const ClassInfo& known, std::string_view title) {
+    reply_teacher_page(response, 404, title, back_to_the_class(known));
+}
+
 std::string class_page_address(const ClassInfo& known, std::string_view rest) {
     return class_page_address(known.code, rest);
 }

@@ -49,6 +49,10 @@ struct TeachersClass {
 };
 std::optional<TeachersClass> teachers_class(Classroom& classroom, const Request& request,
                                             Response& response);
+// The paragraph linking back to the class's page.
+std::string back_to_the_class(const ClassInfo& known);
+// A 404 page, titled `title`, of something the teacher's class does not hold: a way back to it.
+void reply_not_in_class(Response& response, const ClassInfo& known, std::string_view title);
 
 // The address of one of the class's teacher's pages: "/teacher/classes/CODE" and `rest`.
 std::string class_page_address(const ClassInfo& known, std::string_view rest = {});
