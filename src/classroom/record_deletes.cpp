@@ -33,9 +33,7 @@ void not_there(Response& response, const TeachersClass& mine, const char* what) 
 std::optional<TeachersClass> deleting_in(Classroom& classroom, const Request& request,
                                          Response& response) {
     std::optional<TeachersClass> mine = teachers_class(classroom, request, response);
-    if (mine && !form_carries(request, form_token(mine->teacher.token))) {
-        reply_teacher_page(response, 403, "Nothing deleted",
-                           "<p>The form did not come from this page.</p>\n");
+    if (mine && !form_of_session(request, response, mine->teacher, "Nothing deleted")) {
         return std::nullopt;
     }
     return mine;

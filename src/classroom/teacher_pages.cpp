@@ -47,6 +47,15 @@ std::string hidden_token(const std::string& form_token) {
            "\">\n";
 }
 
+bool form_of_session(const Request& request, Response& response, const SignedIn& teacher,
+                     std::string_view title) {
+    if (form_carries(request, form_token(teacher.token))) {
+        return true;
+    }
+    reply_teacher_page(response, 403, title, "<p>The form did not come from this page.</p>\n");
+    return false;
+}
+
 void sign_in_page(Classroom& classroom, const Request& request, Response& response, int status,
                   std::string_view said) {
     std::string form_value = random_token();

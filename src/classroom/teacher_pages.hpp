@@ -30,6 +30,10 @@ bool sign_in_form_carries_its_cookie(const Request& request);
 bool form_carries(const Request& request, const std::string& expected);
 // The hidden field of a form that a signed-in teacher's page sends.
 std::string hidden_token(const std::string& form_token);
+// Whether the form carries the token of `teacher`'s session. Else the answer is given: 403,
+// titled `title`, saying the form did not come from this page.
+bool form_of_session(const Request& request, Response& response, const SignedIn& teacher,
+                     std::string_view title);
 
 void sign_in_page(Classroom& classroom, const Request& request, Response& response, int status,
                   std::string_view said);

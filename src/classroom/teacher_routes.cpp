@@ -107,9 +107,8 @@ void sign_out(Classroom& classroom, const Request& request, Response& response) 
         response.set_header("Cache-Control", "no-store");
         return reply_see_other(response, "/teacher/");
     }
-    if (!form_carries(request, form_token(teacher->token))) {
-        return reply_teacher_page(response, 403, "Not signed out",
-                                  "<p>The form did not come from this page.</p>\n");
+    if (!form_of_session(request, response, *teacher, "Not signed out")) {
+        return;
     }
     classroom.store.end_session(token_hash(teacher->token));
     response.set_header("Cache-Control", "no-store");
@@ -123,9 +122,8 @@ void new_class(Classroom& classroom, const Request& request, Response& response)
     if (!teacher) {
         return sign_in_page(classroom, request, response, 403, "Please sign in.");
     }
-    if (!form_carries(request, form_token(teacher->token))) {
-        return reply_teacher_page(response, 403, "No class made",
-                                  "<p>The form did not come from this page.</p>\n");
+    if (!form_of_session(request, response, *teacher, "No class made")) {
+        return;
     }
     std::string name = request.form_field("name");
     name.erase(0, name.find_first_not_of(' '));
