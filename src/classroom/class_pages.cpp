@@ -110,8 +110,7 @@ void large_qr_code(Classroom& classroom, const Request& request, Response& respo
     reply_teacher_page(response, 200, known.name,
                        "<p class=\"qr-box\">" + qr_code_svg(link, "qr qr-large") +
                            "</p>\n<p class=\"qr-link\"><code>" + html_escaped(link) +
-                           "</code></p>\n<p><a href=\"" + class_page_address(known) +
-                           "\">Back to the class</a></p>\n");
+                           "</code></p>\n" + back_to_the_class(known));
 }
 
 } // namespace

@@ -26,18 +26,14 @@ std::string hidden(const char* name, const std::string& value) {
 }
 
 void not_there(Response& response, const TeachersClass& mine, const char* what) {
-    reply_teacher_page(response, 404, what,
-                       "<p><a href=\"" + class_page_address(mine.known) +
-                           "\">Back to the class</a></p>\n");
+    reply_not_in_class(response, mine.known, what);
 }
 
 // The teacher's class, when the request is a form of this session's; else answered.
 std::optional<TeachersClass> deleting_in(Classroom& classroom, const Request& request,
                                          Response& response) {
     std::optional<TeachersClass> mine = teachers_class(classroom, request, response);
-    if (mine && !form_carries(request, form_token(mine->teacher.token))) {
-        reply_teacher_page(response, 403, "Nothing deleted",
-                           "<p>The form did not come from this page.</p>\n");
+    if (mine && !form_of_session(request, response, mine->teacher, "Nothing deleted")) {
         return std::nullopt;
     }
     return mine;

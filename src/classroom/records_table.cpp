@@ -8,6 +8,7 @@
 #include <array>
 #include <ctime>
 #include <set>
+#include <utility>
 
 namespace tovek::classroom {
 
@@ -69,9 +70,17 @@ std::vector<const ShownRecord*> viewed(const std::vector<ShownRecord>& records,
         }
     }
     if (view.sort != default_sort) {
-        std::stable_sort(shown.begin(), shown.end(), [&](const auto* a, const auto* b) {
-            return sort_key(*a, view.sort) < sort_key(*b, view.sort);
-        });
+        // Each record's key made once, not at every comparison.
+        std::vector<std::pair<std::string, const ShownRecord*>> keyed;
+        keyed.reserve(shown.size());
+        for (const ShownRecord* record : shown) {
+            keyed.emplace_back(sort_key(*record, view.sort), record);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            shown[i] = keyed[i].second;
+        }
     }
     if (view.descending) {
         std::reverse(shown.begin(), shown.end());

@@ -28,9 +28,7 @@ std::optional<SheetContents> asked_sheet(Classroom& classroom, const Request& re
     std::optional<SheetContents> sheet = classroom.store.sheet_contents(
         mine->known.id, request.param("pack"), request.param("sheet"));
     if (!sheet) {
-        reply_teacher_page(response, 404, "No such record sheet",
-                           "<p><a href=\"" + class_page_address(mine->known) +
-                               "\">Back to the class</a></p>\n");
+        reply_not_in_class(response, mine->known, "No such record sheet");
     }
     return sheet;
 }

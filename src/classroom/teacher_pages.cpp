@@ -47,6 +47,15 @@ std::string hidden_token(const std::string& form_token) {
            "\">\n";
 }
 
+bool form_of_session(const Request& request, Response& response, const SignedIn& teacher,
+                     std::string_view title) {
+    if (form_carries(request, form_token(teacher.token))) {
+        return true;
+    }
+    reply_teacher_page(response, 403, title, "<p>The form did not come from this page.</p>\n");
+    return false;
+}
+
 void sign_in_page(Classroom& classroom, const Request& request, Response& response, int status,
                   std::string_view said) {
     std::string form_value = random_token();
@@ -99,8 +108,20 @@ std::optional<TeachersClass> teachers_class(Classroom& classroom, const Request&
     return TeachersClass{*teacher, *known};
 }
 
+std::string back_to_the_class(const ClassInfo& known) {
+    return "<p><a href=\"" + class_page_address(known) + "\">Back to the class</a></p>\n";
+}
+
+void reply_not_in_class(Response& response, const ClassInfo& known, std::string_view title) {
+    reply_teacher_page(response, 404, title, back_to_the_class(known));
+}
+
 std::string class_page_address(const ClassInfo& known, std::string_view rest) {
-    return "/teacher/classes/" + url_encoded(known.code) + std::string(rest);
+    return class_page_address(known.code, rest);
+}
+
+std::string class_page_address(std::string_view code, std::string_view rest) {
+    return "/teacher/classes/" + url_encoded(code) + std::string(rest);
 }
 
 } // namespace tovek::classroom

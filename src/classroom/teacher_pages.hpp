@@ -30,6 +30,10 @@ bool sign_in_form_carries_its_cookie(const Request& request);
 bool form_carries(const Request& request, const std::string& expected);
 // The hidden field of a form that a signed-in teacher's page sends.
 std::string hidden_token(const std::string& form_token);
+// Whether the form carries the token of `teacher`'s session. Else the answer is given: 403,
+// titled `title`, saying the form did not come from this page.
+bool form_of_session(const Request& request, Response& response, const SignedIn& teacher,
+                     std::string_view title);
 
 void sign_in_page(Classroom& classroom, const Request& request, Response& response, int status,
                   std::string_view said);
@@ -49,8 +53,13 @@ struct TeachersClass {
 };
 std::optional<TeachersClass> teachers_class(Classroom& classroom, const Request& request,
                                             Response& response);
+// The paragraph linking back to the class's page.
+std::string back_to_the_class(const ClassInfo& known);
+// A 404 page, titled `title`, of something the teacher's class does not hold: a way back to it.
+void reply_not_in_class(Response& response, const ClassInfo& known, std::string_view title);
 
 // The address of one of the class's teacher's pages: "/teacher/classes/CODE" and `rest`.
 std::string class_page_address(const ClassInfo& known, std::string_view rest = {});
+std::string class_page_address(std::string_view code, std::string_view rest = {});
 
 } // namespace tovek::classroom

@@ -64,7 +64,6 @@ struct PasswordCheckTurn {
 };
 
 void sign_in(Classroom& classroom, const Request& request, Response& response) {
-    response.set_header("Cache-Control", "no-store");
     if (!sign_in_form_carries_its_cookie(request)) {
         return sign_in_page(classroom, request, response, 403,
                             "The form had expired. Please sign in again.");
@@ -97,21 +96,22 @@ void sign_in(Classroom& classroom, const Request& request, Response& response) {
     classroom.store.take_back_event(failures, now);
     std::string token = random_token();
     classroom.store.add_session(token_hash(token), login->teacher_id, now);
+    response.set_header("Cache-Control", "no-store");
     response.set_header("Set-Cookie", session_cookie_header(client, token, false));
     reply_see_other(response, "/teacher/");
 }
 
 void sign_out(Classroom& classroom, const Request& request, Response& response) {
-    response.set_header("Cache-Control", "no-store");
     std::optional<SignedIn> teacher = signed_in(classroom, request);
     if (!teacher) {
+        response.set_header("Cache-Control", "no-store");
         return reply_see_other(response, "/teacher/");
     }
-    if (!form_carries(request, form_token(teacher->token))) {
-        return reply_teacher_page(response, 403, "Not signed out",
-                                  "<p>The form did not come from this page.</p>\n");
+    if (!form_of_session(request, response, *teacher, "Not signed out")) {
+        return;
     }
     classroom.store.end_session(token_hash(teacher->token));
+    response.set_header("Cache-Control", "no-store");
     response.set_header("Set-Cookie",
                         session_cookie_header(client_of(request, classroom), "", true));
     reply_see_other(response, "/teacher/");
@@ -122,9 +122,8 @@ void new_class(Classroom& classroom, const Request& request, Response& response)
     if (!teacher) {
         return sign_in_page(classroom, request, response, 403, "Please sign in.");
     }
-    if (!form_carries(request, form_token(teacher->token))) {
-        return reply_teacher_page(response, 403, "No class made",
-                                  "<p>The form did not come from this page.</p>\n");
+    if (!form_of_session(request, response, *teacher, "No class made")) {
+        return;
     }
     std::string name = request.form_field("name");
     name.erase(0, name.find_first_not_of(' '));
@@ -137,7 +136,7 @@ void new_class(Classroom& classroom, const Request& request, Response& response)
     NewClass made = make_class(classroom.store, name, teacher->session.teacher_name);
     switch (made.outcome) {
     case AddClassOutcome::added:
-        return reply_see_other(response, "/teacher/classes/" + url_encoded(made.code));
+        return reply_see_other(response, class_page_address(made.code));
     case AddClassOutcome::name_taken:
         return classes_page(classroom, request, response, *teacher, 409,
                             "You have a class named \"" + name + "\" already.");

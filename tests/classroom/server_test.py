@@ -403,7 +403,9 @@ class Teachers(ServerCase):
         self.assertNotIn(b"Room 6B", body)
         self.assertNotIn(self.code_6b.encode(), body)
 
-        self.assertEqual(self.sign_in(server, password="wrong password")[0], 403)
+        status, headers = self.sign_in(server, password="wrong password")
+        self.assertEqual(status, 403)
+        self.assertEqual(headers.get_all("Cache-Control"), ["no-store"])
         self.assertEqual(self.sign_in(server, name="nobody")[0], 403)
         status, headers = self.sign_in(server)
         self.assertEqual(status, 303)
@@ -427,7 +429,9 @@ class Teachers(ServerCase):
         form_token = re.search(rb'name="form_token" value="([^"]+)"', body).group(1).decode()
         form = {"Content-Type": "application/x-www-form-urlencoded", "Cookie": session}
         # A form without its token, or with another session's, signs nobody out.
-        self.assertEqual(server.request("POST", "/teacher/sign-out", "", form)[0], 403)
+        status, headers, _ = server.request("POST", "/teacher/sign-out", "", form)
+        self.assertEqual(status, 403)
+        self.assertEqual(headers.get_all("Cache-Control"), ["no-store"])
         _, other = self.sign_in(server, name="bob")
         other_token = re.search(
             rb'name="form_token" value="([^"]+)"',
@@ -785,9 +789,12 @@ class Limits(ServerCase):
                  "X-Forwarded-Proto": "https"})
 
         self.assertEqual([sign_in("10.0.0.1", "wrong")[0] for _ in range(10)], [403] * 10)
-        self.assertEqual(sign_in("10.0.0.1", PASSWORD)[0], 429)
+        status, headers, _ = sign_in("10.0.0.1", PASSWORD)
+        self.assertEqual(status, 429)
+        self.assertEqual(headers.get_all("Cache-Control"), ["no-store"])
         status, headers, _ = sign_in("10.0.0.2", PASSWORD)
         self.assertEqual(status, 303)
+        self.assertEqual(headers.get_all("Cache-Control"), ["no-store"])
         self.assertIn("Secure", headers["Set-Cookie"])  # the proxy said https
         body = server.request("GET", "/teacher/", headers={
             "Cookie": headers["Set-Cookie"].split(";")[0], "Host": "lessons.example",
