@@ -75,6 +75,32 @@ int known_next_line(const Interpreter& state, const DecodedLine& line, int numbe
     return next.several ? 0 : next.line;
 }
 
+// The place of the counted loop whose counter change is line `change`, when the two lines after
+// it are its computed jump, going on to the line after outside its list, and its jump back to
+// the change; the change's own place otherwise.
+LinePlace loop_place(const Interpreter& state, const std::vector<LinePlace>& own, int change) {
+    const std::vector<DecodedLine>& lines = state.decoded_lines;
+    const auto test = static_cast<std::size_t>(change);
+    const auto back = test + 1;
+    const LinePlace not_a_loop = own[test - 1];
+    if (back >= lines.size() || own[test] != LinePlace::computed_jump ||
+        own[back] != LinePlace::jump) {
+        return not_a_loop;
+    }
+    const int outside_the_list = lines[test].target;
+    if ((outside_the_list != DecodedLine::next_line && outside_the_list != change + 2) ||
+        known_next_line(state, lines[back], change + 2) != change) {
+        return not_a_loop;
+    }
+#define TOVEK_LOOP_OF_CHANGE(place, change_executor)                                               \
+    if (lines[test - 1].execute == change_executor) {                                              \
+        return LinePlace::place;                                                                   \
+    }
+    TOVEK_LOOP_PLACES(TOVEK_LOOP_OF_CHANGE)
+#undef TOVEK_LOOP_OF_CHANGE
+    return not_a_loop;
+}
+
 void place_lines(Interpreter& state) {
     std::vector<DecodedLine>& lines = state.decoded_lines;
     std::vector<LinePlace> own(lines.size());
@@ -82,8 +108,8 @@ void place_lines(Interpreter& state) {
         own[at] = own_place(lines[at]);
     }
     for (std::size_t at = 0; at < lines.size(); ++at) {
-        lines[at].place = own[at];
-        if (!starts_a_pair(own[at])) {
+        lines[at].place = loop_place(state, own, static_cast<int>(at) + 1);
+        if (lines[at].place != own[at] || !starts_a_pair(own[at])) {
             continue;
         }
         int next = known_next_line(state, lines[at], static_cast<int>(at) + 1);

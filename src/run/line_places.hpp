@@ -31,16 +31,24 @@ namespace tovek {
     PAIR(decrease_then_computed_jump, decrease, computed_jump, line_after)                         \
     PAIR(jump_onto_jump, jump, jump, target)
 
+// The places of a counted loop, the language's loop: a counter change, a computed jump that
+// leaves the loop by its list and otherwise goes on to the line after, and a jump back to the
+// change. The change has the place, where the three lines run pass after pass as a loop of their
+// own (in the page, one that the browser's compiler sees whole). The place, and the executor of
+// the change.
+#define TOVEK_LOOP_PLACES(LOOP)                                                                    \
+    LOOP(counting_up_loop, execute_inc)                                                            \
+    LOOP(counting_down_loop, execute_dec)
+
+#define TOVEK_EVERY_PLACE(PLACE)                                                                   \
+    TOVEK_OWN_PLACES(PLACE) TOVEK_PAIRED_PLACES(PLACE) TOVEK_LOOP_PLACES(PLACE)
+
 #define TOVEK_PLACE_NAME(place, ...) place,
-enum class LinePlace : uint8_t {
-    through_executor,
-    TOVEK_OWN_PLACES(TOVEK_PLACE_NAME) TOVEK_PAIRED_PLACES(TOVEK_PLACE_NAME)
-};
+enum class LinePlace : uint8_t { through_executor, TOVEK_EVERY_PLACE(TOVEK_PLACE_NAME) };
 #undef TOVEK_PLACE_NAME
 
 #define TOVEK_PLACE_COUNT(...) +1
-constexpr std::size_t line_place_count =
-    1 TOVEK_OWN_PLACES(TOVEK_PLACE_COUNT) TOVEK_PAIRED_PLACES(TOVEK_PLACE_COUNT);
+constexpr std::size_t line_place_count = 1 TOVEK_EVERY_PLACE(TOVEK_PLACE_COUNT);
 #undef TOVEK_PLACE_COUNT
 
 // The executor whose code a place of a line's own holds; none for any other place.

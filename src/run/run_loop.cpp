@@ -64,6 +64,15 @@ const DecodedLine& line_numbered(const Interpreter& state, int number) {
     return state.decoded_lines[std::min(static_cast<std::size_t>(number - 1), past_the_end)];
 }
 
+// WebAssembly has no jump to an address: there a computed goto becomes a table of the places'
+// numbers in memory, looked up before the one jump that all places share. A switch on the line's
+// place makes that same jump without the look-up.
+#if defined(__wasm__)
+#define TOVEK_PLACES_BY_SWITCH 1
+#else
+#define TOVEK_PLACES_BY_SWITCH 0
+#endif
+
 // Each place ends by going straight to the place of the line that runs next: a jump from every
 // place's end, which the processor learns to foresee place by place, where a single jump for
 // every line could not be foreseen. A line at a place of its own goes on to a stored line or
@@ -73,13 +82,17 @@ const DecodedLine& line_numbered(const Interpreter& state, int number) {
 // run through its executor, the look-up) is handed over, so that in the page only the caller
 // is made ready to be suspended at a wait, and the lines run as they are.
 [[gnu::noinline]] Handover run_lines_at_their_places(Interpreter& state, int number) {
+#if TOVEK_PLACES_BY_SWITCH
+#define TOVEK_GO_TO_PLACE() goto place_of_line
+#else
     // In the order of `LinePlace`.
 #define TOVEK_PLACE_ADDRESS(place, ...) &&place,
     static const void* const places[] = {&&through_executor,
-                                         TOVEK_OWN_PLACES(TOVEK_PLACE_ADDRESS)
-                                             TOVEK_PAIRED_PLACES(TOVEK_PLACE_ADDRESS)};
+                                         TOVEK_EVERY_PLACE(TOVEK_PLACE_ADDRESS)};
 #undef TOVEK_PLACE_ADDRESS
     static_assert(sizeof places / sizeof places[0] == line_place_count);
+#define TOVEK_GO_TO_PLACE() goto* places[static_cast<uint8_t>(line->place)]
+#endif
     const DecodedLine* lines = state.decoded_lines.data();
     const DecodedLine* line = nullptr;
     auto left = static_cast<int64_t>(state.next_limit_check - state.steps_run);
@@ -95,7 +108,7 @@ const DecodedLine& line_numbered(const Interpreter& state, int number) {
     do {                                                                                           \
         TOVEK_LINE_BEGINS();                                                                       \
         line = &lines[number - 1];                                                                 \
-        goto* places[static_cast<uint8_t>(line->place)];                                           \
+        TOVEK_GO_TO_PLACE();                                                                       \
     } while (false)
 // On to line `number`, the jump's target, which is stored and has that place.
 #define TOVEK_STRAIGHT_TO_target(place)                                                            \
@@ -117,6 +130,17 @@ const DecodedLine& line_numbered(const Interpreter& state, int number) {
         goto through_executor;
     }
     TOVEK_NEXT_LINE();
+#if TOVEK_PLACES_BY_SWITCH
+place_of_line:
+    switch (line->place) {
+#define TOVEK_PLACE_CASE(place, ...)                                                               \
+    case LinePlace::place:                                                                         \
+        goto place;
+        TOVEK_PLACE_CASE(through_executor)
+        TOVEK_EVERY_PLACE(TOVEK_PLACE_CASE)
+#undef TOVEK_PLACE_CASE
+    }
+#endif
 through_executor:
     state.steps_run = state.next_limit_check - static_cast<uint64_t>(left);
     return {number, false};
@@ -130,11 +154,30 @@ through_executor:
     place:                                                                                         \
     number = executor_at(LinePlace::first)(state, *line, number);                                  \
     TOVEK_STRAIGHT_TO_##next_line(then);
+// A counted loop goes round from its change to its jump back, which goes to the change (see
+// `decode_program`), for as long as its computed jump goes on to the line after.
+#define TOVEK_LOOP_PLACE_CODE(place, change)                                                       \
+    place:                                                                                         \
+    for (;;) {                                                                                     \
+        number = change(state, *line, number);                                                     \
+        TOVEK_LINE_BEGINS();                                                                       \
+        const int test = number;                                                                   \
+        number = execute_computed_got(state, line[1], number);                                     \
+        if (number != test + 1) {                                                                  \
+            TOVEK_NEXT_LINE();                                                                     \
+        }                                                                                          \
+        TOVEK_LINE_BEGINS();                                                                       \
+        number = execute_got(state, line[2], number);                                              \
+        TOVEK_LINE_BEGINS();                                                                       \
+    }
     TOVEK_OWN_PLACES(TOVEK_OWN_PLACE_CODE)
     TOVEK_PAIRED_PLACES(TOVEK_PAIRED_PLACE_CODE)
+    TOVEK_LOOP_PLACES(TOVEK_LOOP_PLACE_CODE)
+#undef TOVEK_LOOP_PLACE_CODE
 #undef TOVEK_PAIRED_PLACE_CODE
 #undef TOVEK_OWN_PLACE_CODE
 
+#undef TOVEK_GO_TO_PLACE
 #undef TOVEK_STRAIGHT_TO_line_after
 #undef TOVEK_STRAIGHT_TO_target
 #undef TOVEK_NEXT_LINE

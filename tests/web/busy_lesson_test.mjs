@@ -9,7 +9,8 @@ import { fflate, launchBrowser, openPage, waitForRunEnd } from './browser.mjs';
 import { counterLoop, WEB_DIR } from './native_run.mjs';
 import { serveFolder } from './static_server.mjs';
 
-// Ninety million lines, about a third of a second in the page: far longer than it keeps the tab.
+// Ninety million lines, a counted loop that runs for several times as long as the page keeps the
+// tab.
 const COUNTING = counterLoop(30000, ['Counted.']);
 const ENDLESS = ':again\n.got  again\n';
 
