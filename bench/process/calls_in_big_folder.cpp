@@ -88,8 +88,10 @@ void report_calls_in_big_folder(const Programs& programs) {
     const double one_call_ratio = times[3].median_seconds / times[0].median_seconds;
     figure(folder_line("4 files", times, 0) + unless_ended_well(times[2].best));
     figure(folder_line("50,000 files", times, 3) + unless_ended_well(times[5].best));
-    figure("50,000 / 4 files: " + fixed(call_ratio, 2) + " a call, " + fixed(one_call_ratio, 2) +
-           " a one-call run   goal: 1.2 or less, both");
+    figure("50,000 / 4 files: " + fixed(call_ratio, 2) + " a call   goal: 1.2 or less; " +
+           fixed(one_call_ratio, 2) +
+           " a one-call run, which at its end looks through the folder once for what killed "
+           "runs left");
     std::filesystem::remove_all(small);
     std::filesystem::remove_all(big);
 }

@@ -412,12 +412,34 @@ bool rename_unless_taken(const fs::path& from, const fs::path& to) {
     return failure == 0;
 }
 
-// Removes the name `place` only while it leads to the file open as `descriptor`. The name is
-// first taken aside to a name of this run's and looked at there, so that a file another run or
-// user put at it after the first look is not removed but given its name back; words for
-// standard error when that name was taken again meanwhile.
+// Whether no other user can rename or replace the files in `folder`: it is the user's own (or
+// the system's) and only its owner may write to it, or its sticky bit keeps each file to its
+// owner.
+bool only_this_user_changes(const fs::path& folder) {
+    struct stat facts {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &facts) != 0) {
+        return false;
+    }
+    const bool owned = facts.st_uid == ::geteuid() || facts.st_uid == 0;
+    const bool others_write = (facts.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return owned && (!others_write || (facts.st_mode & S_ISVTX) != 0);
+}
+
+// Removes the name `place` only while it leads to the file open as `descriptor`. Where another
+// user could put a file at the name after the first look, the name is first taken aside to a
+// name of this run's and looked at there, so that such a file is not removed but given its name
+// back; words for standard error when that name was taken again meanwhile. In a folder that only
+// this user can change, the name is removed at once: taking it aside costs a call a second change
+// of the folder, which in a folder of thousands of files costs more than the rest of the call.
+// (Another run of this user puts no file at a name this run holds.)
 std::optional<std::string> remove_if_own(const fs::path& place, int descriptor) {
     if (!same_file(descriptor, place)) {
+        return std::nullopt;
+    }
+    if (only_this_user_changes(place.parent_path())) {
+        if (::unlink(place.c_str()) != 0 && errno != ENOENT) {
+            throw Failure(error_number_for(errno, place));
+        }
         return std::nullopt;
     }
     fs::path aside;

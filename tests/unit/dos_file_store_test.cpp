@@ -364,6 +364,21 @@ TEST_F(DosFileStoreTest, HeldFileReadsBackAsThisRunWroteIt) {
     }
 }
 
+// A call stack file goes with its return whoever else may write to the folder, and leaves
+// nothing beside it: at once where only this user changes the folder, taken aside first where
+// others could put a file at its name.
+TEST_F(DosFileStoreTest, HeldFileGoesWhoeverMayWriteToTheFolder) {
+    for (fs::perms folder :
+         {fs::perms::owner_all, fs::perms::all, fs::perms::all | fs::perms::sticky_bit}) {
+        SCOPED_TRACE(static_cast<int>(folder));
+        fs::permissions(root_, folder);
+        const auto before = std::distance(fs::directory_iterator(root_), {});
+        write_in_place(store_, "TOVEK1.STK", "the caller's state");
+        EXPECT_EQ(store_.remove_held("TOVEK1.STK"), std::nullopt);
+        EXPECT_EQ(std::distance(fs::directory_iterator(root_), {}), before);
+    }
+}
+
 // A FIFO opens at once, however long its other end is in coming; its data reads as a file's
 // does, and a stop asked for ends any wait on it. A wait that would not end takes the test
 // down with it instead of hanging it.
