@@ -9,8 +9,7 @@ import { fflate, launchBrowser, openPage, waitForRunEnd } from './browser.mjs';
 import { counterLoop, WEB_DIR } from './native_run.mjs';
 import { serveFolder } from './static_server.mjs';
 
-// Ninety million lines, a counted loop that runs for several times as long as the page keeps the
-// tab.
+// Ninety million lines, a counted loop that runs for longer than the page keeps the tab.
 const COUNTING = counterLoop(30000, ['Counted.']);
 const ENDLESS = ':again\n.got  again\n';
 
