@@ -3,6 +3,7 @@
 #include "machine/failure.hpp"
 #include "machine/kept_bytes_files.hpp"
 #include "machine/left_behind_files.hpp"
+#include "machine/private_folders.hpp"
 #include "machine/run_end.hpp"
 #include "machine/shared_folder_links.hpp"
 #include "machine/stop_wait.hpp"
@@ -412,34 +413,32 @@ bool rename_unless_taken(const fs::path& from, const fs::path& to) {
     return failure == 0;
 }
 
-// Whether no other user can rename or replace the files in `folder`: it is the user's own (or
-// the system's) and only its owner may write to it, or its sticky bit keeps each file to its
-// owner.
-bool only_this_user_changes(const fs::path& folder) {
-    struct stat facts {};
-    if (::stat(folder.empty() ? "." : folder.c_str(), &facts) != 0) {
-        return false;
-    }
-    const bool owned = facts.st_uid == ::geteuid() || facts.st_uid == 0;
-    const bool others_write = (facts.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    return owned && (!others_write || (facts.st_mode & S_ISVTX) != 0);
-}
-
 // Removes the name `place` only while it leads to the file open as `descriptor`. Where another
 // user could put a file at the name after the first look, the name is first taken aside to a
 // name of this run's and looked at there, so that such a file is not removed but given its name
-// back; words for standard error when that name was taken again meanwhile. In a folder that only
-// this user can change, the name is removed at once: taking it aside costs a call a second change
-// of the folder, which in a folder of thousands of files costs more than the rest of the call.
-// (Another run of this user puts no file at a name this run holds.)
-std::optional<std::string> remove_if_own(const fs::path& place, int descriptor) {
-    if (!same_file(descriptor, place)) {
-        return std::nullopt;
-    }
-    if (only_this_user_changes(place.parent_path())) {
-        if (::unlink(place.c_str()) != 0 && errno != ENOENT) {
+// back; words for standard error when that name was taken again meanwhile. Where only this user
+// changes the folder and the file is `locked` (so that no other run of the user puts its own
+// there), the name is removed at once: taking it aside costs a call a second change of the
+// folder, which in a folder of thousands of files costs more than the rest of the call.
+std::optional<std::string> remove_if_own(const fs::path& place, int descriptor, bool locked) {
+    const fs::path folder_name = place.parent_path();
+    Descriptor folder(
+        ::open(folder_name.empty() ? "." : folder_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (locked && folder && only_this_user_changes(folder.get())) {
+        const std::string name = place.filename().string();
+        struct stat open_one {};
+        struct stat named_one {};
+        if (::fstat(descriptor, &open_one) != 0 ||
+            ::fstatat(folder.get(), name.c_str(), &named_one, AT_SYMLINK_NOFOLLOW) != 0 ||
+            open_one.st_dev != named_one.st_dev || open_one.st_ino != named_one.st_ino) {
+            return std::nullopt;
+        }
+        if (::unlinkat(folder.get(), name.c_str(), 0) != 0 && errno != ENOENT) {
             throw Failure(error_number_for(errno, place));
         }
+        return std::nullopt;
+    }
+    if (!same_file(descriptor, place)) {
         return std::nullopt;
     }
     fs::path aside;
@@ -583,8 +582,8 @@ std::unique_ptr<HostFile> DosFileStore::create_beside(std::string_view dos_name,
             throw Failure(error_number_of_errno(failure));
         }
         // No other run can know of the file yet; without locks it goes unheld, as before.
-        ::flock(hold.get(), LOCK_EX | LOCK_NB);
-        holds_.insert_or_assign(beside, Hold{std::move(hold), std::move(written), unnamed});
+        const bool locked = ::flock(hold.get(), LOCK_EX | LOCK_NB) == 0;
+        holds_.insert_or_assign(beside, Hold{std::move(hold), std::move(written), unnamed, locked});
         made_name = std::string(dos_name) + ending;
         return file;
     }
@@ -701,7 +700,8 @@ std::optional<std::string> DosFileStore::remove_held(std::string_view dos_name) 
         remove(dos_name);
         return std::nullopt;
     }
-    std::optional<std::string> left = remove_if_own(held->first, held->second.file.get());
+    std::optional<std::string> left =
+        remove_if_own(held->first, held->second.file.get(), held->second.locked);
     holds_.erase(held);
     return left;
 }

@@ -51,6 +51,7 @@ class DosFileStore : public FileStore {
         Descriptor file;
         std::shared_ptr<std::string> written;
         bool unnamed = false; // no name of the folder leads to it yet
+        bool locked = false;  // other runs see it is held (the disk has locks)
     };
     using Holds = std::map<std::filesystem::path, Hold>;
     // The hold this run has under `dos_name`, also when the name now finds another file that
