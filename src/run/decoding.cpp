@@ -5,6 +5,8 @@
 #include "run/dispatch.hpp"
 #include "run/line_trace.hpp"
 
+#include <optional>
+
 namespace tovek {
 
 namespace {
@@ -75,30 +77,27 @@ int known_next_line(const Interpreter& state, const DecodedLine& line, int numbe
     return next.several ? 0 : next.line;
 }
 
-// The place of the counted loop whose counter change is line `change`, when the two lines after
-// it are its computed jump, going on to the line after outside its list, and its jump back to
-// the change; the change's own place otherwise.
-LinePlace loop_place(const Interpreter& state, const std::vector<LinePlace>& own, int change) {
+// The place of a counted loop, when the line at `change_at` (from 0) is a counter change and
+// the two after it its computed jump, going on to the line after outside its list, and its jump
+// back to the change.
+std::optional<LinePlace> loop_place(const Interpreter& state, const std::vector<LinePlace>& own,
+                                    std::size_t change_at) {
     const std::vector<DecodedLine>& lines = state.decoded_lines;
-    const auto test = static_cast<std::size_t>(change);
-    const auto back = test + 1;
-    const LinePlace not_a_loop = own[test - 1];
-    if (back >= lines.size() || own[test] != LinePlace::computed_jump ||
-        own[back] != LinePlace::jump) {
-        return not_a_loop;
+    const std::size_t test_at = change_at + 1;
+    const std::size_t back_at = change_at + 2;
+    if (back_at >= lines.size() || own[test_at] != LinePlace::computed_jump ||
+        lines[test_at].target != DecodedLine::next_line || own[back_at] != LinePlace::jump ||
+        known_next_line(state, lines[back_at], static_cast<int>(back_at) + 1) !=
+            static_cast<int>(change_at) + 1) {
+        return std::nullopt;
     }
-    const int outside_the_list = lines[test].target;
-    if ((outside_the_list != DecodedLine::next_line && outside_the_list != change + 2) ||
-        known_next_line(state, lines[back], change + 2) != change) {
-        return not_a_loop;
-    }
-#define TOVEK_LOOP_OF_CHANGE(place, change_executor)                                               \
-    if (lines[test - 1].execute == change_executor) {                                              \
+#define TOVEK_LOOP_OF_CHANGE(place, change)                                                        \
+    if (own[change_at] == LinePlace::change) {                                                     \
         return LinePlace::place;                                                                   \
     }
     TOVEK_LOOP_PLACES(TOVEK_LOOP_OF_CHANGE)
 #undef TOVEK_LOOP_OF_CHANGE
-    return not_a_loop;
+    return std::nullopt;
 }
 
 void place_lines(Interpreter& state) {
@@ -108,8 +107,12 @@ void place_lines(Interpreter& state) {
         own[at] = own_place(lines[at]);
     }
     for (std::size_t at = 0; at < lines.size(); ++at) {
-        lines[at].place = loop_place(state, own, static_cast<int>(at) + 1);
-        if (lines[at].place != own[at] || !starts_a_pair(own[at])) {
+        if (std::optional<LinePlace> loop = loop_place(state, own, at)) {
+            lines[at].place = *loop;
+            continue;
+        }
+        lines[at].place = own[at];
+        if (!starts_a_pair(own[at])) {
             continue;
         }
         int next = known_next_line(state, lines[at], static_cast<int>(at) + 1);

@@ -12,7 +12,8 @@ namespace tovek {
 // Where the run loop runs a decoded line. Any line can run through its executor; the commonest
 // have places of their own, where their executor's code is written out and the next line's
 // place is jumped to from the line's end. A line whose next line is known once the program is
-// decoded runs both: a counter change before a computed jump, and a jump onto a jump.
+// decoded runs both: a counter change before a computed jump, and a jump onto a jump. A counted
+// loop's three lines run together at the place of its change.
 
 // The places of a line's own: the place and the executor whose code it holds.
 #define TOVEK_OWN_PLACES(PLACE)                                                                    \
@@ -34,11 +35,11 @@ namespace tovek {
 // The places of a counted loop, the language's loop: a counter change, a computed jump that
 // leaves the loop by its list and otherwise goes on to the line after, and a jump back to the
 // change. The change has the place, where the three lines run pass after pass as a loop of their
-// own (in the page, one that the browser's compiler sees whole). The place, and the executor of
-// the change.
+// own (in the page, one that the browser's compiler sees whole). The place, and the change's
+// own place.
 #define TOVEK_LOOP_PLACES(LOOP)                                                                    \
-    LOOP(counting_up_loop, execute_inc)                                                            \
-    LOOP(counting_down_loop, execute_dec)
+    LOOP(counting_up_loop, increase)                                                               \
+    LOOP(counting_down_loop, decrease)
 
 #define TOVEK_EVERY_PLACE(PLACE)                                                                   \
     TOVEK_OWN_PLACES(PLACE) TOVEK_PAIRED_PLACES(PLACE) TOVEK_LOOP_PLACES(PLACE)

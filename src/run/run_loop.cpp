@@ -155,11 +155,11 @@ through_executor:
     number = executor_at(LinePlace::first)(state, *line, number);                                  \
     TOVEK_STRAIGHT_TO_##next_line(then);
 // A counted loop goes round from its change to its jump back, which goes to the change (see
-// `decode_program`), for as long as its computed jump goes on to the line after.
+// `loop_place` in decoding.cpp), for as long as its computed jump goes on to the line after.
 #define TOVEK_LOOP_PLACE_CODE(place, change)                                                       \
     place:                                                                                         \
     for (;;) {                                                                                     \
-        number = change(state, *line, number);                                                     \
+        number = executor_at(LinePlace::change)(state, *line, number);                             \
         TOVEK_LINE_BEGINS();                                                                       \
         const int test = number;                                                                   \
         number = execute_computed_got(state, line[1], number);                                     \

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace tovek {
 namespace {
@@ -63,9 +65,8 @@ const LoopCase loop_cases[] = {
      ".got  top\n:out\nout\n.print 2\n",
      true},
     {"a list whose first name is empty goes on round",
-     ".inc (3),4\n:top\n.dec (3),1\n"
-     ".got (3) .out\n.got  top\n:out\n"
-     "out\n.print 3\n",
+     ".inc (3),32767\n.inc (3),32767\n.inc (3),1\n:top\n.inc (3),1\n.got (3) .out\n"
+     ".got  top\n:out\nout\n.print 3\n",
      true},
     {"a list name no label bears",
      ".inc (1),3\n:top\n.dec (1),1\n.got (1) out.nowhere\n"
@@ -82,17 +83,25 @@ const LoopCase loop_cases[] = {
      true},
 };
 
+void PrintTo(const LoopCase& loop, std::ostream* out) {
+    *out << loop.what;
+}
+
 class CountedLoopTest : public ::testing::TestWithParam<LoopCase> {};
 
 TEST_P(CountedLoopTest, RunsAsItsLinesReadOneByOne) {
     const LoopCase& loop = GetParam();
-    EXPECT_EQ(run_of(loop.lesson, 0, false).counted_loop_placed, loop.is_counted_loop);
+    EXPECT_EQ(run_of(loop.lesson, 1, false).counted_loop_placed, loop.is_counted_loop);
     const uint64_t lines_run = run_of(loop.lesson, 0, true).steps;
-    // No limit, then a limit at every line of the first passes and of the last.
-    for (uint64_t limit = 0; limit <= lines_run + 1; ++limit) {
-        if (limit > 40 && limit + 5 < lines_run) {
-            continue;
+    // A limit far past the run's end (so that a loop that never left would fail, not hang),
+    // then one at every line of the first passes and of the last.
+    std::vector<uint64_t> limits = {2 * lines_run + 1000};
+    for (uint64_t limit = 1; limit <= lines_run + 1; ++limit) {
+        if (limit <= 40 || limit + 5 >= lines_run) {
+            limits.push_back(limit);
         }
+    }
+    for (const uint64_t limit : limits) {
         const LoopRun placed = run_of(loop.lesson, limit, false);
         const LoopRun read = run_of(loop.lesson, limit, true);
         SCOPED_TRACE(std::string(loop.what) + ", step limit " + std::to_string(limit));
