@@ -48,7 +48,7 @@ def main():
             found = re.search(r"serving http://127\.0\.0\.1:(\d+)/", line)
             port = int(found.group(1)) if found else None
         # The server logs each request on standard error: read on, or a full pipe stops it.
-        threading.Thread(target=server.stderr.read, daemon=True).start()
+        threading.Thread(target=lambda: all(server.stderr), daemon=True).start()
 
         start = threading.Barrier(students)
         answers = [None] * students

@@ -1,7 +1,10 @@
 // Calls in a big folder: a lesson calling a one-line lesson over and over, in a folder of a few
 // files and in one of 50,000, as a school's shared folder may be. A call should cost the same in
 // both: nothing of it may look through the folder, the first call of a run no more than the
-// others.
+// others. A run's end looks through the folder once, after its last screen, for what killed
+// runs left: the one-call run's time holds that look. Beside them, the folder of 50,000 made
+// writable by its group, as a class's shared folder is, where a call stack file is taken aside
+// before it is removed.
 #include "lessons/work_folder.hpp"
 #include "process/report.hpp"
 #include "process/whole_runs.hpp"
@@ -74,26 +77,36 @@ std::string folder_line(const char* folder, const std::vector<RunTimes>& times, 
 
 void report_calls_in_big_folder(const Programs& programs) {
     heading("Calls in a big folder: \".call\" and \".stop\" pairs, headless, the lesson's folder "
-            "holding 4 files and 50,000 (median wall time of " +
+            "holding 4 files, 50,000, and 50,000 that its group may write to (median wall "
+            "time of " +
             std::to_string(runs) + " runs; a call: " + std::to_string(many_calls) + " calls less " +
             std::to_string(few_calls) + "; a one-call run: the whole run)");
     const std::filesystem::path small = lesson_folder("calls-4", 4);
     const std::filesystem::path big = lesson_folder("calls-50000", big_folder_files);
-    std::vector<RunTimes> times =
-        side_by_side({run_in(programs, small, "one.tvk"), run_in(programs, small, "few.tvk"),
-                      run_in(programs, small, "many.tvk"), run_in(programs, big, "one.tvk"),
-                      run_in(programs, big, "few.tvk"), run_in(programs, big, "many.tvk")},
-                     runs);
+    const std::filesystem::path shared = lesson_folder("calls-50000-shared", big_folder_files);
+    std::filesystem::permissions(shared, std::filesystem::perms::all &
+                                             ~std::filesystem::perms::others_write);
+    std::vector<ChildCommand> commands;
+    for (const std::filesystem::path* folder : {&small, &big, &shared}) {
+        for (const char* lesson : {"one.tvk", "few.tvk", "many.tvk"}) {
+            commands.push_back(run_in(programs, *folder, lesson));
+        }
+    }
+    std::vector<RunTimes> times = side_by_side(commands, runs);
     const double call_ratio = seconds_a_call(times, 3) / seconds_a_call(times, 0);
     const double one_call_ratio = times[3].median_seconds / times[0].median_seconds;
     figure(folder_line("4 files", times, 0) + unless_ended_well(times[2].best));
     figure(folder_line("50,000 files", times, 3) + unless_ended_well(times[5].best));
+    figure(folder_line("50,000 shared", times, 6) + unless_ended_well(times[8].best));
     figure("50,000 / 4 files: " + fixed(call_ratio, 2) + " a call   goal: 1.2 or less; " +
            fixed(one_call_ratio, 2) +
            " a one-call run, which at its end looks through the folder once for what killed "
            "runs left");
+    figure("50,000 shared by the group / 4 files: " +
+           fixed(seconds_a_call(times, 6) / seconds_a_call(times, 0), 2) + " a call");
     std::filesystem::remove_all(small);
     std::filesystem::remove_all(big);
+    std::filesystem::remove_all(shared);
 }
 
 } // namespace tovek::bench
