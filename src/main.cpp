@@ -444,7 +444,7 @@ Choice choose(const Written& written) {
         session.record_keys_file = written.record_keys;
         session.record_keys = tovek::record_keys_in_file;
     }
-    session.write_picture = tovek::write_png_by_module;
+    session.encode_picture = tovek::encode_png_by_module;
     session.max_steps = written.max_steps;
     session.quiet = written.quiet;
     session.machine.text_encoding = written.encoding == "cp437" ? tovek::TextEncoding::code_page_437

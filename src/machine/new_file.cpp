@@ -207,7 +207,7 @@ NewFile::NewFile(std::string file, std::string_view bytes, std::string_view what
     : file_(std::move(file)), what_(what) {
     OpenedOutput output = open_output(file_);
     if (!output.refused.empty()) {
-        problem_ = "cannot write " + what_ + file_ + ": " + output.refused;
+        problem_ = cannot_write_words(what_, file_, output.refused);
         return;
     }
     int descriptor = output.descriptor;
@@ -240,7 +240,17 @@ NewFile::~NewFile() {
 }
 
 std::string NewFile::cannot_write(int host_errno) const {
-    return "cannot write " + what_ + file_ + ": " + std::strerror(host_errno);
+    return cannot_write_words(what_, file_, std::strerror(host_errno));
+}
+
+std::string cannot_write_words(std::string_view what, std::string_view file,
+                               std::string_view reason) {
+    std::string words = "cannot write ";
+    words.append(what).append(file);
+    if (!reason.empty()) {
+        words.append(": ").append(reason);
+    }
+    return words;
 }
 
 // Renamed within the folder that was opened, so that a link swapped in on the way since

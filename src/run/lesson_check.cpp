@@ -58,6 +58,9 @@ struct Program {
     bool walk_due = true;     // what it starts with has grown since its last walk
     std::string first_caller; // the program that calls it first, for its findings
     std::set<std::string, std::less<>> inherited_names; // registered by its callers' loads
+    // Registered by a call of it: its own load's and its calls' loads'. Fixed once the
+    // programs are loaded, so worked out once then.
+    std::set<std::string, std::less<>> names_a_call_registers;
 };
 
 class LessonChecker {
@@ -84,6 +87,7 @@ class LessonChecker {
         }
         for (const auto& program : programs_) {
             if (program->loaded) {
+                note_names_a_call_registers(*program);
                 prepare_program(*program);
             }
         }
@@ -356,9 +360,16 @@ class LessonChecker {
         return nullptr;
     }
 
+    void note_names_a_call_registers(Program& program) {
+        std::set<std::string, std::less<>> seen;
+        gather_names_a_call_registers(program.state.program_name, program.names_a_call_registers,
+                                      seen);
+    }
+
     // The names that a call of the program registers: its own load's and its calls' loads'.
-    void names_a_call_registers(std::string_view name, std::set<std::string, std::less<>>& names,
-                                std::set<std::string, std::less<>>& seen) {
+    void gather_names_a_call_registers(std::string_view name,
+                                       std::set<std::string, std::less<>>& names,
+                                       std::set<std::string, std::less<>>& seen) {
         Program* program = program_named(name);
         if (!program || !seen.emplace(name).second) {
             return;
@@ -367,7 +378,7 @@ class LessonChecker {
             names.insert(variable.name);
         }
         for (const std::string& callee : program->ways.callees) {
-            names_a_call_registers(callee, names, seen);
+            gather_names_a_call_registers(callee, names, seen);
         }
     }
 
@@ -379,8 +390,8 @@ class LessonChecker {
             if (!called) {
                 continue;
             }
-            std::set<std::string, std::less<>> seen;
-            names_a_call_registers(caller.state.program_name, called->inherited_names, seen);
+            called->inherited_names.insert(caller.names_a_call_registers.begin(),
+                                           caller.names_a_call_registers.end());
             called->inherited_names.insert(caller.inherited_names.begin(),
                                            caller.inherited_names.end());
             for (int number = 1; number <= caller.state.line_count(); ++number) {
@@ -428,10 +439,8 @@ class LessonChecker {
         }
         WayFact best{Known::no, ""};
         for (std::size_t callee = 0; callee < program.ways.callees.size(); ++callee) {
-            std::set<std::string, std::less<>> names;
-            std::set<std::string, std::less<>> seen;
-            names_a_call_registers(program.ways.callees[callee], names, seen);
-            if (!names.contains(name)) {
+            const Program* called = program_named(program.ways.callees[callee]);
+            if (!called || !called->names_a_call_registers.contains(name)) {
                 continue;
             }
             WayFact by_call =

@@ -14,6 +14,8 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace tovek {
@@ -66,6 +68,30 @@ RunResult with_diagnostics(Interpreter& state, RunResult result) {
     return said;
 }
 
+// Made by the front end, written as every output named on the command line is; whatever keeps
+// it from being written is said in the same words, with the reason once.
+void write_screenshot(const Screen& screen, const SessionOptions& options, RunResult& result) {
+    constexpr std::string_view screenshot = "the screenshot ";
+    const std::string& file = *options.screenshot_file;
+    try {
+        std::string bytes;
+        if (auto reason = options.encode_picture(render_display(screen), bytes)) {
+            note_output_problem(result, cannot_write_words(screenshot, file, *reason));
+        } else if (auto problem = NewFile(file, bytes, screenshot).put_in_place()) {
+            note_output_problem(result, *problem);
+        }
+    } catch (const RunEnded& end) {
+        // The shapes could not be had, or the pictures module is of another build; the reason
+        // is said once, if the run ended for it.
+        std::string reason = result_of(end).message;
+        bool said = result.message.find(reason) != std::string::npos;
+        note_output_problem(result, cannot_write_words(screenshot, file, said ? "" : reason));
+        if (end.status() == RunStatus::no_interface) {
+            result.status = end.status(); // a module of another build, whatever the run was
+        }
+    }
+}
+
 void write_outputs(const Screen& screen, const SessionOptions& options, RunResult& result) {
     if (options.dump_screen_file) {
         NewFile dump(*options.dump_screen_file, screen_dump(screen), "the screen dump ");
@@ -73,22 +99,8 @@ void write_outputs(const Screen& screen, const SessionOptions& options, RunResul
             note_output_problem(result, *problem);
         }
     }
-    if (options.screenshot_file && options.write_picture) {
-        try {
-            if (auto problem =
-                    options.write_picture(*options.screenshot_file, render_display(screen))) {
-                note_output_problem(result, *problem);
-            }
-        } catch (const RunEnded& end) {
-            // The shapes could not be had; their reason is said once, if the run ended for it.
-            std::string reason = result_of(end).message;
-            bool said = result.message.find(reason) != std::string::npos;
-            note_output_problem(result, "cannot write the screenshot " + *options.screenshot_file +
-                                            (said ? "" : ": " + reason));
-            if (end.status() == RunStatus::no_interface) {
-                result.status = end.status(); // a module of another build, whatever the run was
-            }
-        }
+    if (options.screenshot_file && options.encode_picture) {
+        write_screenshot(screen, options, result);
     }
 }
 } // namespace

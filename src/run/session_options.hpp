@@ -10,10 +10,9 @@
 
 namespace tovek {
 
-// Writes a picture to a file; the problem in words when it could not. Front ends that can
-// write pictures give one, so the interpreter needs no picture format of its own.
-using PictureWriter = std::optional<std::string> (*)(const std::string& file,
-                                                     const Picture& picture);
+// Makes the bytes of a picture's file; what kept it from making them, in words. Front ends that
+// can make pictures give one, so the interpreter needs no picture format of its own.
+using PictureEncoder = std::optional<std::string> (*)(const Picture& picture, std::string& bytes);
 
 // Puts another host in front of the front end's, one that records the keys into a file; given
 // by the front ends' shared library, so that the interpreter needs no file of keys of its own.
@@ -35,7 +34,7 @@ struct SessionOptions {
     std::optional<std::string> trace_file;       // each line run, as a record a line
     std::optional<std::string> record_keys_file; // the keys taken, to replay headless
     HostInFront record_keys = nullptr;
-    PictureWriter write_picture = nullptr;
+    PictureEncoder encode_picture = nullptr;
 };
 
 } // namespace tovek

@@ -114,7 +114,10 @@ int run_make_screen(const MakeScreenOptions& options, std::ostream& said) {
             // The character shapes for the preview of a text screen, from the pictures module.
             ModuleGlyphs glyphs;
             DrawingHost host([&glyphs]() -> const Glyphs& { return glyphs.glyphs(); });
-            refuse_if(encode_png_by_module(shown_screen(options.mode, memory, host), preview));
+            if (auto problem =
+                    encode_png_by_module(shown_screen(options.mode, memory, host), preview)) {
+                refuse("cannot make a PNG picture: " + *problem);
+            }
         }
         stop_when_asked();
         // Both written whole before either goes into place, and the image last: a run that

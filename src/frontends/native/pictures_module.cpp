@@ -2,7 +2,6 @@
 
 #include "frontends/native/build_identity.hpp"
 #include "frontends/native/modules.hpp"
-#include "machine/new_file.hpp"
 
 namespace tovek {
 
@@ -32,27 +31,11 @@ const Glyphs& ModuleGlyphs::glyphs() {
     return glyphs_.emplace(glyphs);
 }
 
-// Made by the module, written by the program, as every output named on the command line is.
-std::optional<std::string> write_png_by_module(const std::string& file, const Picture& picture) {
-    std::string reason;
-    auto encode = pictures_entry<EncodePngEntry>("tovek_encode_png", reason);
-    if (!encode) {
-        return "cannot write the screenshot " + file + ": " + reason;
-    }
-    std::string bytes;
-    std::optional<std::string> problem;
-    encode(&picture, &bytes, &problem);
-    if (problem) {
-        return "cannot write the screenshot " + file + ": " + *problem;
-    }
-    return NewFile(file, bytes, "the screenshot ").put_in_place();
-}
-
 std::optional<std::string> encode_png_by_module(const Picture& picture, std::string& bytes) {
     std::string reason;
     auto encode = pictures_entry<EncodePngEntry>("tovek_encode_png", reason);
     if (!encode) {
-        return "cannot make a PNG picture: " + reason;
+        return reason;
     }
     std::optional<std::string> problem;
     encode(&picture, &bytes, &problem);

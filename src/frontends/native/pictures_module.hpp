@@ -35,12 +35,9 @@ class ModuleGlyphs {
     std::optional<Glyphs> glyphs_;
 };
 
-// A `PictureWriter`: writes the picture as a PNG file by the module. A module from another
-// build ends the run (as `module_entry` says) instead of writing.
-std::optional<std::string> write_png_by_module(const std::string& file, const Picture& picture);
-
-// The module's `encode_png` and `read_picture`. A module that cannot be loaded is the problem
-// said (a picture that cannot be read); one from another build ends the run, as above.
+// The module's `encode_png` (a `PictureEncoder`) and `read_picture`. A module that cannot be
+// loaded is the problem said (a picture that cannot be made or read); one from another build
+// ends the run (as `module_entry` says).
 std::optional<std::string> encode_png_by_module(const Picture& picture, std::string& bytes);
 PictureRead read_picture_by_module(const std::string& file);
 

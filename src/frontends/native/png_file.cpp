@@ -29,7 +29,7 @@ std::optional<std::string> encode_png(const Picture& picture, std::string& bytes
     }
     std::string problem = image.message;
     png_image_free(&image);
-    return "cannot make a PNG picture: " + problem;
+    return problem;
 }
 
 } // namespace tovek
