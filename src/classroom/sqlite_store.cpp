@@ -1,6 +1,7 @@
 #include "classroom/sqlite_store.hpp"
 
 #include "classroom/classroom_errors.hpp"
+#include "classroom/sheets_from_rows.hpp"
 #include "classroom/sqlite_database.hpp"
 #include "classroom/sqlite_migrations.hpp"
 
@@ -231,7 +232,7 @@ class SqliteStore final : public Store {
         std::lock_guard lock(mutex_);
         // One moment's sheets, whole, while posts go on being stored.
         SqliteTransaction transaction(database_, SqliteTransaction::reading);
-        visit_sheets(all_records_, visit);
+        read_sheets(all_records_, visit);
         transaction.commit();
     }
 
@@ -239,8 +240,8 @@ class SqliteStore final : public Store {
                                                 const std::string& sheet_key) override {
         std::lock_guard lock(mutex_);
         std::optional<SheetContents> found;
-        visit_sheets(records_of_sheet_.bind(class_id).bind(pack).bind(sheet_key),
-                     [&found](const SheetContents& sheet) { found = sheet; });
+        read_sheets(records_of_sheet_.bind(class_id).bind(pack).bind(sheet_key),
+                    [&found](const SheetContents& sheet) { found = sheet; });
         return found;
     }
 
@@ -368,27 +369,11 @@ class SqliteStore final : public Store {
         return statement.step();
     }
 
-    // Rows of sheet ID, class code, pack, sheet name and one record's bytes, a sheet's rows
-    // together and in the order received: each sheet whole, its records joined as a shared
-    // folder's file holds them.
-    static void visit_sheets(SqliteStatement& rows,
-                             const std::function<void(const SheetContents&)>& visit) {
+    // The sheets of the statement's rows, the statement reset however the reading ends.
+    static void read_sheets(SqliteStatement& rows,
+                            const std::function<void(const SheetContents&)>& visit) {
         Reading reading(rows);
-        SheetContents sheet;
-        int64_t sheet_id = -1;
-        while (rows.step()) {
-            if (rows.integer(0) != sheet_id) {
-                if (sheet_id != -1) {
-                    visit(sheet);
-                }
-                sheet_id = rows.integer(0);
-                sheet = {rows.text(1), rows.text(2), rows.text(3), ""};
-            }
-            sheet.bytes += rows.text(4);
-        }
-        if (sheet_id != -1) {
-            visit(sheet);
-        }
+        visit_sheets(rows, visit);
     }
 
     static ClassInfo class_info(SqliteStatement& row) {
