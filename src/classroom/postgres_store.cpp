@@ -72,6 +72,16 @@ void read_sheets(const PostgresResult& rows,
     visit_sheets(reader, visit);
 }
 
+// A class's records with their sheets, as `stored_record` reads them; a WHERE clause follows.
+constexpr const char* record_rows =
+    "SELECT r.record_id, s.pack, s.sheet_key, s.sheet_name, r.lesson, r.received, r.bytes "
+    "FROM records r JOIN sheets s ON s.id = r.sheet_id ";
+
+StoredRecord stored_record(const PostgresResult& rows, int row) {
+    return {rows.text(row, 0), rows.text(row, 1),    rows.text(row, 2), rows.text(row, 3),
+            rows.text(row, 4), rows.integer(row, 5), rows.text(row, 6)};
+}
+
 constexpr const char* sheet_rows =
     "SELECT s.id, c.code, s.pack, s.sheet_name, r.bytes FROM records r "
     "JOIN sheets s ON s.id = r.sheet_id "
@@ -305,19 +315,26 @@ class PostgresStore final : public Store {
     }
 
     std::vector<StoredRecord> records_of(int64_t class_id) override {
+        std::string sql = std::string(record_rows) + "WHERE s.class_id = $1 ORDER BY r.seq";
         return reading([&](Connection& db) {
-            PostgresResult found = db.run(
-                Query("SELECT r.record_id, s.pack, s.sheet_key, s.sheet_name, r.lesson, "
-                      "r.received, r.bytes FROM records r JOIN sheets s ON s.id = r.sheet_id "
-                      "WHERE s.class_id = $1 ORDER BY r.seq")
-                    .bind(class_id));
+            PostgresResult found = db.run(Query(sql.c_str()).bind(class_id));
             std::vector<StoredRecord> records;
             for (int row = 0; row < found.rows(); ++row) {
-                records.push_back({found.text(row, 0), found.text(row, 1), found.text(row, 2),
-                                   found.text(row, 3), found.text(row, 4), found.integer(row, 5),
-                                   found.text(row, 6)});
+                records.push_back(stored_record(found, row));
             }
             return records;
+        });
+    }
+
+    // Found by the record's ID, which is unique in the whole database.
+    std::optional<StoredRecord> record_of(int64_t class_id, const std::string& record_id) override {
+        std::string sql = std::string(record_rows) + "WHERE r.record_id = $1 AND s.class_id = $2";
+        return reading([&](Connection& db) -> std::optional<StoredRecord> {
+            PostgresResult found = db.run(Query(sql.c_str()).bind(record_id).bind(class_id));
+            if (found.rows() == 0) {
+                return std::nullopt;
+            }
+            return stored_record(found, 0);
         });
     }
 

@@ -21,6 +21,11 @@ constexpr int busy_wait_ms = 5000;
 // The largest record, its row's pages and the write-ahead log's copies of them, twice over.
 constexpr std::uintmax_t room_for_a_record = 256 * 1024;
 
+// A class's records with their sheets, as `stored_record` reads them; a WHERE clause follows.
+constexpr const char* record_rows =
+    "SELECT r.record_id, s.pack, s.sheet_key, s.sheet_name, r.lesson, r.received, r.bytes "
+    "FROM records r JOIN sheets s ON s.id = r.sheet_id ";
+
 int64_t schema_version(SqliteDatabase& database) {
     SqliteStatement version(database, "PRAGMA user_version");
     version.step();
@@ -266,11 +271,18 @@ class SqliteStore final : public Store {
         Reading reading(records_of_.bind(class_id));
         std::vector<StoredRecord> records;
         while (records_of_.step()) {
-            records.push_back({records_of_.text(0), records_of_.text(1), records_of_.text(2),
-                               records_of_.text(3), records_of_.text(4), records_of_.integer(5),
-                               records_of_.text(6)});
+            records.push_back(stored_record(records_of_));
         }
         return records;
+    }
+
+    std::optional<StoredRecord> record_of(int64_t class_id, const std::string& record_id) override {
+        std::lock_guard lock(mutex_);
+        Reading reading(record_of_.bind(record_id).bind(class_id));
+        if (!record_of_.step()) {
+            return std::nullopt;
+        }
+        return stored_record(record_of_);
     }
 
     bool delete_record(int64_t class_id, const std::string& record_id) override {
@@ -380,6 +392,11 @@ class SqliteStore final : public Store {
         return {row.integer(0), row.text(1), row.text(2), row.integer(3), row.integer(4)};
     }
 
+    static StoredRecord stored_record(SqliteStatement& row) {
+        return {row.text(0), row.text(1),    row.text(2), row.text(3),
+                row.text(4), row.integer(5), row.text(6)};
+    }
+
     std::optional<int64_t> teacher_id(const std::string& name) {
         Reading reading(teacher_login_.bind(name));
         if (!teacher_login_.step()) {
@@ -457,9 +474,10 @@ class SqliteStore final : public Store {
                    "JOIN records r ON r.sheet_id = s.id WHERE s.class_id = ? "
                    "GROUP BY s.id ORDER BY s.pack, s.sheet_key"};
     SqliteStatement records_of_{
-        database_, "SELECT r.record_id, s.pack, s.sheet_key, s.sheet_name, r.lesson, r.received, "
-                   "r.bytes FROM records r JOIN sheets s ON s.id = r.sheet_id "
-                   "WHERE s.class_id = ? ORDER BY r.seq"};
+        database_, (std::string(record_rows) + "WHERE s.class_id = ? ORDER BY r.seq").c_str()};
+    // Found by the record's ID, which is unique in the whole database.
+    SqliteStatement record_of_{
+        database_, (std::string(record_rows) + "WHERE r.record_id = ? AND s.class_id = ?").c_str()};
     SqliteStatement next_generation_{database_,
                                      "UPDATE classes SET generation = generation + 1 WHERE id = ?"};
     // A record of the class: its sheet is one of the class's.
