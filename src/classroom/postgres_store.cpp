@@ -3,6 +3,7 @@
 #include "classroom/postgres_migrations.hpp"
 #include "classroom/postgres_pool.hpp"
 #include "classroom/postgres_urls.hpp"
+#include "classroom/sheets_from_rows.hpp"
 
 namespace tovek::classroom {
 
@@ -55,24 +56,30 @@ void next_generation(Connection& connection, int64_t class_id) {
         Query("UPDATE classes SET generation = generation + 1 WHERE id = $1").bind(class_id));
 }
 
-// Rows of sheet ID, class code, pack, sheet name and one record's bytes, a sheet's rows
-// together and in the order received: each sheet whole, its records joined as a shared
-// folder's file holds them.
-void visit_sheets(const PostgresResult& rows,
-                  const std::function<void(const SheetContents&)>& visit) {
-    SheetContents sheet;
-    for (int row = 0; row < rows.rows(); ++row) {
-        if (row == 0 || rows.integer(row, 0) != rows.integer(row - 1, 0)) {
-            if (row > 0) {
-                visit(sheet);
-            }
-            sheet = {rows.text(row, 1), rows.text(row, 2), rows.text(row, 3), ""};
-        }
-        sheet.bytes += rows.text(row, 4);
-    }
-    if (rows.rows() > 0) {
-        visit(sheet);
-    }
+// A statement's rows one after another, as the sheets are read from them.
+struct RowByRow {
+    const PostgresResult& result;
+    int row = -1;
+    bool step() { return ++row < result.rows(); }
+    int64_t integer(int column) const { return result.integer(row, column); }
+    std::string text(int column) const { return result.text(row, column); }
+};
+
+// The sheets of a statement's rows.
+void read_sheets(const PostgresResult& rows,
+                 const std::function<void(const SheetContents&)>& visit) {
+    RowByRow reader{rows};
+    visit_sheets(reader, visit);
+}
+
+// A class's records with their sheets, as `stored_record` reads them; a WHERE clause follows.
+constexpr const char* record_rows =
+    "SELECT r.record_id, s.pack, s.sheet_key, s.sheet_name, r.lesson, r.received, r.bytes "
+    "FROM records r JOIN sheets s ON s.id = r.sheet_id ";
+
+StoredRecord stored_record(const PostgresResult& rows, int row) {
+    return {rows.text(row, 0), rows.text(row, 1),    rows.text(row, 2), rows.text(row, 3),
+            rows.text(row, 4), rows.integer(row, 5), rows.text(row, 6)};
 }
 
 constexpr const char* sheet_rows =
@@ -267,7 +274,7 @@ class PostgresStore final : public Store {
 
     void for_each_sheet(const std::function<void(const SheetContents&)>& visit) override {
         reading([&](Connection& db) {
-            visit_sheets(
+            read_sheets(
                 db.run((std::string(sheet_rows) + "ORDER BY c.code, s.pack, s.id, r.seq").c_str()),
                 visit);
             return true;
@@ -281,8 +288,8 @@ class PostgresStore final : public Store {
                           "ORDER BY r.seq";
         return reading([&](Connection& db) {
             std::optional<SheetContents> found;
-            visit_sheets(db.run(Query(sql.c_str()).bind(class_id).bind(pack).bind(sheet_key)),
-                         [&found](const SheetContents& sheet) { found = sheet; });
+            read_sheets(db.run(Query(sql.c_str()).bind(class_id).bind(pack).bind(sheet_key)),
+                        [&found](const SheetContents& sheet) { found = sheet; });
             return found;
         });
     }
@@ -308,19 +315,26 @@ class PostgresStore final : public Store {
     }
 
     std::vector<StoredRecord> records_of(int64_t class_id) override {
+        std::string sql = std::string(record_rows) + "WHERE s.class_id = $1 ORDER BY r.seq";
         return reading([&](Connection& db) {
-            PostgresResult found = db.run(
-                Query("SELECT r.record_id, s.pack, s.sheet_key, s.sheet_name, r.lesson, "
-                      "r.received, r.bytes FROM records r JOIN sheets s ON s.id = r.sheet_id "
-                      "WHERE s.class_id = $1 ORDER BY r.seq")
-                    .bind(class_id));
+            PostgresResult found = db.run(Query(sql.c_str()).bind(class_id));
             std::vector<StoredRecord> records;
             for (int row = 0; row < found.rows(); ++row) {
-                records.push_back({found.text(row, 0), found.text(row, 1), found.text(row, 2),
-                                   found.text(row, 3), found.text(row, 4), found.integer(row, 5),
-                                   found.text(row, 6)});
+                records.push_back(stored_record(found, row));
             }
             return records;
+        });
+    }
+
+    // Found by the record's ID, which is unique in the whole database.
+    std::optional<StoredRecord> record_of(int64_t class_id, const std::string& record_id) override {
+        std::string sql = std::string(record_rows) + "WHERE r.record_id = $1 AND s.class_id = $2";
+        return reading([&](Connection& db) -> std::optional<StoredRecord> {
+            PostgresResult found = db.run(Query(sql.c_str()).bind(record_id).bind(class_id));
+            if (found.rows() == 0) {
+                return std::nullopt;
+            }
+            return stored_record(found, 0);
         });
     }
 

@@ -45,10 +45,8 @@ void ask_to_delete_record(Classroom& classroom, const Request& request, Response
         return;
     }
     std::string id = request.param("id");
-    std::vector<StoredRecord> stored = classroom.store.records_of(mine->known.id);
-    auto found = std::find_if(stored.begin(), stored.end(),
-                              [&](const StoredRecord& record) { return record.record_id == id; });
-    if (found == stored.end()) {
+    std::optional<StoredRecord> found = classroom.store.record_of(mine->known.id, id);
+    if (!found) {
         return not_there(response, *mine, "No such record");
     }
     ShownRecord record = shown_records(classroom, {*found}).front();

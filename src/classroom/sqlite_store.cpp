@@ -1,6 +1,7 @@
 #include "classroom/sqlite_store.hpp"
 
 #include "classroom/classroom_errors.hpp"
+#include "classroom/sheets_from_rows.hpp"
 #include "classroom/sqlite_database.hpp"
 #include "classroom/sqlite_migrations.hpp"
 
@@ -19,6 +20,11 @@ namespace {
 constexpr int busy_wait_ms = 5000;
 // The largest record, its row's pages and the write-ahead log's copies of them, twice over.
 constexpr std::uintmax_t room_for_a_record = 256 * 1024;
+
+// A class's records with their sheets, as `stored_record` reads them; a WHERE clause follows.
+constexpr const char* record_rows =
+    "SELECT r.record_id, s.pack, s.sheet_key, s.sheet_name, r.lesson, r.received, r.bytes "
+    "FROM records r JOIN sheets s ON s.id = r.sheet_id ";
 
 int64_t schema_version(SqliteDatabase& database) {
     SqliteStatement version(database, "PRAGMA user_version");
@@ -231,7 +237,7 @@ class SqliteStore final : public Store {
         std::lock_guard lock(mutex_);
         // One moment's sheets, whole, while posts go on being stored.
         SqliteTransaction transaction(database_, SqliteTransaction::reading);
-        visit_sheets(all_records_, visit);
+        read_sheets(all_records_, visit);
         transaction.commit();
     }
 
@@ -239,8 +245,8 @@ class SqliteStore final : public Store {
                                                 const std::string& sheet_key) override {
         std::lock_guard lock(mutex_);
         std::optional<SheetContents> found;
-        visit_sheets(records_of_sheet_.bind(class_id).bind(pack).bind(sheet_key),
-                     [&found](const SheetContents& sheet) { found = sheet; });
+        read_sheets(records_of_sheet_.bind(class_id).bind(pack).bind(sheet_key),
+                    [&found](const SheetContents& sheet) { found = sheet; });
         return found;
     }
 
@@ -265,11 +271,18 @@ class SqliteStore final : public Store {
         Reading reading(records_of_.bind(class_id));
         std::vector<StoredRecord> records;
         while (records_of_.step()) {
-            records.push_back({records_of_.text(0), records_of_.text(1), records_of_.text(2),
-                               records_of_.text(3), records_of_.text(4), records_of_.integer(5),
-                               records_of_.text(6)});
+            records.push_back(stored_record(records_of_));
         }
         return records;
+    }
+
+    std::optional<StoredRecord> record_of(int64_t class_id, const std::string& record_id) override {
+        std::lock_guard lock(mutex_);
+        Reading reading(record_of_.bind(record_id).bind(class_id));
+        if (!record_of_.step()) {
+            return std::nullopt;
+        }
+        return stored_record(record_of_);
     }
 
     bool delete_record(int64_t class_id, const std::string& record_id) override {
@@ -368,31 +381,20 @@ class SqliteStore final : public Store {
         return statement.step();
     }
 
-    // Rows of sheet ID, class code, pack, sheet name and one record's bytes, a sheet's rows
-    // together and in the order received: each sheet whole, its records joined as a shared
-    // folder's file holds them.
-    static void visit_sheets(SqliteStatement& rows,
-                             const std::function<void(const SheetContents&)>& visit) {
+    // The sheets of the statement's rows, the statement reset however the reading ends.
+    static void read_sheets(SqliteStatement& rows,
+                            const std::function<void(const SheetContents&)>& visit) {
         Reading reading(rows);
-        SheetContents sheet;
-        int64_t sheet_id = -1;
-        while (rows.step()) {
-            if (rows.integer(0) != sheet_id) {
-                if (sheet_id != -1) {
-                    visit(sheet);
-                }
-                sheet_id = rows.integer(0);
-                sheet = {rows.text(1), rows.text(2), rows.text(3), ""};
-            }
-            sheet.bytes += rows.text(4);
-        }
-        if (sheet_id != -1) {
-            visit(sheet);
-        }
+        visit_sheets(rows, visit);
     }
 
     static ClassInfo class_info(SqliteStatement& row) {
         return {row.integer(0), row.text(1), row.text(2), row.integer(3), row.integer(4)};
+    }
+
+    static StoredRecord stored_record(SqliteStatement& row) {
+        return {row.text(0), row.text(1),    row.text(2), row.text(3),
+                row.text(4), row.integer(5), row.text(6)};
     }
 
     std::optional<int64_t> teacher_id(const std::string& name) {
@@ -472,9 +474,10 @@ class SqliteStore final : public Store {
                    "JOIN records r ON r.sheet_id = s.id WHERE s.class_id = ? "
                    "GROUP BY s.id ORDER BY s.pack, s.sheet_key"};
     SqliteStatement records_of_{
-        database_, "SELECT r.record_id, s.pack, s.sheet_key, s.sheet_name, r.lesson, r.received, "
-                   "r.bytes FROM records r JOIN sheets s ON s.id = r.sheet_id "
-                   "WHERE s.class_id = ? ORDER BY r.seq"};
+        database_, (std::string(record_rows) + "WHERE s.class_id = ? ORDER BY r.seq").c_str()};
+    // Found by the record's ID, which is unique in the whole database.
+    SqliteStatement record_of_{
+        database_, (std::string(record_rows) + "WHERE r.record_id = ? AND s.class_id = ?").c_str()};
     SqliteStatement next_generation_{database_,
                                      "UPDATE classes SET generation = generation + 1 WHERE id = ?"};
     // A record of the class: its sheet is one of the class's.

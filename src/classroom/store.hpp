@@ -121,6 +121,10 @@ class Store {
     virtual std::vector<SheetSummary> sheets_of(int64_t class_id) = 0;
     // Every record of the class, in the order received.
     virtual std::vector<StoredRecord> records_of(int64_t class_id) = 0;
+    // The class's record of this ID; nothing when the class holds none of it (another class's,
+    // deleted, or never stored).
+    virtual std::optional<StoredRecord> record_of(int64_t class_id,
+                                                  const std::string& record_id) = 0;
     // A deleted record's ID stays known, so that a page sending it again (its answer lost) is
     // told it was stored before and nothing comes back. False when the class has no such record.
     virtual bool delete_record(int64_t class_id, const std::string& record_id) = 0;

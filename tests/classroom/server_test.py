@@ -681,10 +681,26 @@ class ClassPages(ServerCase):
     def test_deletes_are_asked_then_done_with_the_token_and_their_ids_stay_known(self):
         records = self.post_students([b"Ann", b"Bea"])
         self.assertEqual(self.post(records[0], "class-page-record-other", sheet="OTHER.TXT"), 201)
+        self.assertEqual(self.post(records[1], "class-page-record-of-7a", code=self.code_7a), 201)
         ask = self.page + "/delete-record?id=class-page-record-0000"
-        status, _, body = self.get(ask)
-        self.assertEqual(status, 200)
-        self.assertIn(b"Delete this record of Ann, 01-02-2026 10:00:00?", body)
+        # what | the record asked about | status | said
+        questions = [
+            ("its own", "class-page-record-0000", 200,
+             b"Delete this record of Ann, 01-02-2026 10:00:00?"),
+            ("no such record", "class-page-record-none", 404, b"<h1>No such record</h1>"),
+            ("another class's", "class-page-record-of-7a", 404, b"<h1>No such record</h1>"),
+        ]
+        for what, record_id, status, said in questions:
+            with self.subTest(what):
+                answer, _, body = self.get(self.page + "/delete-record?id=" + record_id)
+                self.assertEqual(answer, status)
+                self.assertIn(said, body)
+                self.assertIn(f'href="{self.page}"'.encode(), body)
+                self.assertNotIn(b"Bea", body)  # Room 7A's record is hers
+        body = self.get(ask)[2]
+        self.assertIn(f'<form method="post" action="{self.page}/delete-record">\n'
+                      '<input type="hidden" name="id" value="class-page-record-0000">'.encode(),
+                      body)
         self.assertIn(f'href="{self.page}">Cancel</a>'.encode(), body)
         token = self.token_of(body)
         bobs = self.session_of(self.sign_in(self.server, name="bob")[1])
@@ -696,12 +712,15 @@ class ClassPages(ServerCase):
              None, 403),
             ("by another teacher", {"id": "class-page-record-0000", "form_token": bobs_token}, bobs, 404),
             ("no such record", {"id": "class-page-record-none", "form_token": token}, None, 404),
+            ("another class's", {"id": "class-page-record-of-7a", "form_token": token}, None, 404),
         ]
         for what, fields, session, status in cases:
             with self.subTest(what):
                 self.assertEqual(self.form(self.page + "/delete-record", fields, session)[0],
                                  status)
         self.assertEqual(len(cells_of_rows(self.get(self.page)[2])), 3)
+        self.assertEqual(len(cells_of_rows(self.get(f"/teacher/classes/{self.code_7a}",
+                                                    session=bobs)[2])), 1)
         status, headers, _ = self.form(self.page + "/delete-record",
                                        {"id": "class-page-record-0000", "form_token": token})
         self.assertEqual((status, headers["Location"]), (303, self.page))

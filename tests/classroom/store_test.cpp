@@ -220,10 +220,36 @@ TEST_P(ClassroomStore, ADeletedRecordsIdStaysKnownAndTheGenerationMoves) {
     EXPECT_EQ(store->class_by_code("CODE6B")->generation, stored); // nothing changed
 
     ASSERT_EQ(store->add_class("7A", "bob", "CODE7A"), AddClassOutcome::added);
-    EXPECT_FALSE(store->delete_record(store->class_by_code("CODE7A")->id, "id-1")); // not its
+    int64_t seven_a = store->class_by_code("CODE7A")->id;
+    EXPECT_FALSE(store->delete_record(seven_a, "id-1")); // not its
     EXPECT_TRUE(store->delete_record(six_b.id, "id-1"));
     EXPECT_FALSE(store->delete_record(six_b.id, "id-1"));
     EXPECT_NE(store->class_by_code("CODE6B")->generation, stored);
+
+    // The one record a delete asks about: the class's own, and none that is not there.
+    struct Case {
+        std::string what;
+        int64_t class_id;
+        std::string record_id;
+        bool found;
+    };
+    const Case cases[] = {
+        {"its own", six_b.id, "id-2", true},
+        {"deleted", six_b.id, "id-1", false},
+        {"never stored", six_b.id, "id-3", false},
+        {"another class's", seven_a, "id-2", false},
+    };
+    for (const Case& one : cases) {
+        EXPECT_EQ(store->record_of(one.class_id, one.record_id).has_value(), one.found) << one.what;
+    }
+    StoredRecord own = store->record_of(six_b.id, "id-2").value();
+    EXPECT_EQ(own.record_id, "id-2");
+    EXPECT_EQ(own.pack, "algebra");
+    EXPECT_EQ(own.sheet_key, "S");
+    EXPECT_EQ(own.sheet_name, "S as named");
+    EXPECT_EQ(own.lesson, "a.tvk");
+    EXPECT_EQ(own.received, 1);
+    EXPECT_EQ(own.bytes, "2");
     EXPECT_EQ(store->add_record(record("id-1", "S", "1"), generous, 1),
               RecordOutcome::stored_before);
     EXPECT_TRUE(store->record_known("id-1"));
