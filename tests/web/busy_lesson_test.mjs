@@ -9,8 +9,13 @@ import { fflate, launchBrowser, openPage, waitForRunEnd } from './browser.mjs';
 import { counterLoop, WEB_DIR } from './native_run.mjs';
 import { serveFolder } from './static_server.mjs';
 
-// Ninety million lines, a counted loop that runs for longer than the page keeps the tab.
-const COUNTING = counterLoop(30000, ['Counted.']);
+// A hundred and twenty million lines, about a fifth of a second in the page: many times longer
+// than it keeps the tab. Its inner loop jumps back through a second jump, so that its lines go
+// one by one, not as a counted loop, which runs several times faster.
+const COUNTING = counterLoop(30000, ['Counted.']).replace(
+    '.got  inner',
+    '.got  hop\n:hop\n.got  inner',
+);
 const ENDLESS = ':again\n.got  again\n';
 
 let browser;
