@@ -346,7 +346,8 @@ class Export(ServerCase):
             pass  # a file where the sheet's folder would be
         done = self.admin(f"--export-sheets={out}", check=False)
         self.assertEqual(done.returncode, 1)
-        self.assertIn(os.path.join("records", "SHEET.TXT").encode(), done.stderr)
+        sheet = os.path.join(out, self.code_6b, "algebra", "records", "SHEET.TXT")
+        self.assertIn(f"tovek: cannot write {sheet}: ".encode(), done.stderr)
         for code, sheet in [(self.code_6b, "Z.TXT"), (self.code_7a, "A.TXT")]:
             with open(os.path.join(out, code, "algebra", sheet), "rb") as file:
                 self.assertEqual(file.read(), record)
