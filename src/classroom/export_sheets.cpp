@@ -2,6 +2,7 @@
 
 #include "classroom/classroom_errors.hpp"
 #include "classroom/sheet_names.hpp"
+#include "machine/cannot_write.hpp"
 
 #include <fstream>
 #include <map>
@@ -51,13 +52,13 @@ std::optional<std::string> write_sheet(const std::filesystem::path& out_folder,
     std::error_code failed;
     std::filesystem::create_directories(file.parent_path(), failed);
     if (failed) {
-        return "cannot write " + file.string() + ": " + failed.message();
+        return cannot_write_words("", file.string(), failed.message());
     }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(sheet.bytes.data(), static_cast<std::streamsize>(sheet.bytes.size()));
     out.close();
     if (!out) {
-        return "cannot write " + file.string();
+        return cannot_write_words("", file.string(), "");
     }
     return std::nullopt;
 }

@@ -82,6 +82,16 @@ StoredRecord stored_record(const PostgresResult& rows, int row) {
             rows.text(row, 4), rows.integer(row, 5), rows.text(row, 6)};
 }
 
+// A class's sheets that hold records, as `sheet_summary` reads them; a WHERE clause on the
+// sheet and "GROUP BY s.id" follow.
+constexpr const char* sheet_summaries =
+    "SELECT s.pack, s.sheet_key, s.sheet_name, count(r.seq) FROM sheets s "
+    "JOIN records r ON r.sheet_id = s.id ";
+
+SheetSummary sheet_summary(const PostgresResult& rows, int row) {
+    return {rows.text(row, 0), rows.text(row, 1), rows.text(row, 2), rows.integer(row, 3)};
+}
+
 constexpr const char* sheet_rows =
     "SELECT s.id, c.code, s.pack, s.sheet_name, r.bytes FROM records r "
     "JOIN sheets s ON s.id = r.sheet_id "
@@ -295,18 +305,30 @@ class PostgresStore final : public Store {
     }
 
     std::vector<SheetSummary> sheets_of(int64_t class_id) override {
+        std::string sql = std::string(sheet_summaries) +
+                          "WHERE s.class_id = $1 GROUP BY s.id ORDER BY s.pack, s.sheet_key";
         return reading([&](Connection& db) {
-            PostgresResult found =
-                db.run(Query("SELECT s.pack, s.sheet_key, s.sheet_name, count(r.seq) "
-                             "FROM sheets s JOIN records r ON r.sheet_id = s.id "
-                             "WHERE s.class_id = $1 GROUP BY s.id ORDER BY s.pack, s.sheet_key")
-                           .bind(class_id));
+            PostgresResult found = db.run(Query(sql.c_str()).bind(class_id));
             std::vector<SheetSummary> sheets;
             for (int row = 0; row < found.rows(); ++row) {
-                sheets.push_back({found.text(row, 0), found.text(row, 1), found.text(row, 2),
-                                  found.integer(row, 3)});
+                sheets.push_back(sheet_summary(found, row));
             }
             return sheets;
+        });
+    }
+
+    std::optional<SheetSummary> sheet_of(int64_t class_id, const std::string& pack,
+                                         const std::string& sheet_key) override {
+        std::string sql = std::string(sheet_summaries) +
+                          "WHERE s.class_id = $1 AND s.pack = $2 AND s.sheet_key = $3 "
+                          "GROUP BY s.id";
+        return reading([&](Connection& db) -> std::optional<SheetSummary> {
+            PostgresResult found =
+                db.run(Query(sql.c_str()).bind(class_id).bind(pack).bind(sheet_key));
+            if (found.rows() == 0) {
+                return std::nullopt;
+            }
+            return sheet_summary(found, 0);
         });
     }
 

@@ -4,8 +4,6 @@
 #include "classroom/secrets.hpp"
 #include "classroom/teacher_pages.hpp"
 
-#include <algorithm>
-
 namespace tovek::classroom {
 
 namespace {
@@ -72,11 +70,8 @@ void ask_to_delete_sheet(Classroom& classroom, const Request& request, Response&
     }
     std::string pack = request.param("pack");
     std::string key = request.param("sheet");
-    std::vector<SheetSummary> sheets = classroom.store.sheets_of(mine->known.id);
-    auto found = std::find_if(sheets.begin(), sheets.end(), [&](const SheetSummary& sheet) {
-        return sheet.pack == pack && sheet.sheet_key == key;
-    });
-    if (found == sheets.end()) {
+    std::optional<SheetSummary> found = classroom.store.sheet_of(mine->known.id, pack, key);
+    if (!found) {
         return not_there(response, *mine, "No such record sheet");
     }
     confirmation_page(response, *mine, class_page_address(mine->known, "/delete-sheet"),

@@ -26,6 +26,12 @@ constexpr const char* record_rows =
     "SELECT r.record_id, s.pack, s.sheet_key, s.sheet_name, r.lesson, r.received, r.bytes "
     "FROM records r JOIN sheets s ON s.id = r.sheet_id ";
 
+// A class's sheets that hold records, as `sheet_summary` reads them; a WHERE clause on the
+// sheet and "GROUP BY s.id" follow.
+constexpr const char* sheet_summaries =
+    "SELECT s.pack, s.sheet_key, s.sheet_name, count(r.seq) FROM sheets s "
+    "JOIN records r ON r.sheet_id = s.id ";
+
 int64_t schema_version(SqliteDatabase& database) {
     SqliteStatement version(database, "PRAGMA user_version");
     version.step();
@@ -255,10 +261,19 @@ class SqliteStore final : public Store {
         Reading reading(sheets_of_.bind(class_id));
         std::vector<SheetSummary> sheets;
         while (sheets_of_.step()) {
-            sheets.push_back({sheets_of_.text(0), sheets_of_.text(1), sheets_of_.text(2),
-                              sheets_of_.integer(3)});
+            sheets.push_back(sheet_summary(sheets_of_));
         }
         return sheets;
+    }
+
+    std::optional<SheetSummary> sheet_of(int64_t class_id, const std::string& pack,
+                                         const std::string& sheet_key) override {
+        std::lock_guard lock(mutex_);
+        Reading reading(sheet_of_.bind(class_id).bind(pack).bind(sheet_key));
+        if (!sheet_of_.step()) {
+            return std::nullopt;
+        }
+        return sheet_summary(sheet_of_);
     }
 
     bool record_known(const std::string& record_id) override {
@@ -397,6 +412,10 @@ class SqliteStore final : public Store {
                 row.text(4), row.integer(5), row.text(6)};
     }
 
+    static SheetSummary sheet_summary(SqliteStatement& row) {
+        return {row.text(0), row.text(1), row.text(2), row.integer(3)};
+    }
+
     std::optional<int64_t> teacher_id(const std::string& name) {
         Reading reading(teacher_login_.bind(name));
         if (!teacher_login_.step()) {
@@ -469,10 +488,14 @@ class SqliteStore final : public Store {
         database_, "SELECT s.id, c.code, s.pack, s.sheet_name, r.bytes FROM records r "
                    "JOIN sheets s ON s.id = r.sheet_id JOIN classes c ON c.id = s.class_id "
                    "WHERE s.class_id = ? AND s.pack = ? AND s.sheet_key = ? ORDER BY r.seq"};
-    SqliteStatement sheets_of_{
-        database_, "SELECT s.pack, s.sheet_key, s.sheet_name, count(r.seq) FROM sheets s "
-                   "JOIN records r ON r.sheet_id = s.id WHERE s.class_id = ? "
-                   "GROUP BY s.id ORDER BY s.pack, s.sheet_key"};
+    SqliteStatement sheets_of_{database_,
+                               (std::string(sheet_summaries) +
+                                "WHERE s.class_id = ? GROUP BY s.id ORDER BY s.pack, s.sheet_key")
+                                   .c_str()};
+    SqliteStatement sheet_of_{
+        database_, (std::string(sheet_summaries) +
+                    "WHERE s.class_id = ? AND s.pack = ? AND s.sheet_key = ? GROUP BY s.id")
+                       .c_str()};
     SqliteStatement records_of_{
         database_, (std::string(record_rows) + "WHERE s.class_id = ? ORDER BY r.seq").c_str()};
     // Found by the record's ID, which is unique in the whole database.

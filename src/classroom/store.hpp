@@ -119,6 +119,10 @@ class Store {
                                                         const std::string& sheet_key) = 0;
     // The class's sheets that hold records, by pack and sheet key.
     virtual std::vector<SheetSummary> sheets_of(int64_t class_id) = 0;
+    // The class's sheet of this pack and key, as `sheets_of` gives it; nothing when the class
+    // has none that holds records.
+    virtual std::optional<SheetSummary> sheet_of(int64_t class_id, const std::string& pack,
+                                                 const std::string& sheet_key) = 0;
     // Every record of the class, in the order received.
     virtual std::vector<StoredRecord> records_of(int64_t class_id) = 0;
     // The class's record of this ID; nothing when the class holds none of it (another class's,

@@ -1,5 +1,6 @@
 #include "machine/new_file.hpp"
 
+#include "machine/cannot_write.hpp"
 #include "machine/left_behind_files.hpp"
 #include "machine/shared_folder_links.hpp"
 #include "machine/temporary_names.hpp"
@@ -241,16 +242,6 @@ NewFile::~NewFile() {
 
 std::string NewFile::cannot_write(int host_errno) const {
     return cannot_write_words(what_, file_, std::strerror(host_errno));
-}
-
-std::string cannot_write_words(std::string_view what, std::string_view file,
-                               std::string_view reason) {
-    std::string words = "cannot write ";
-    words.append(what).append(file);
-    if (!reason.empty()) {
-        words.append(": ").append(reason);
-    }
-    return words;
 }
 
 // Renamed within the folder that was opened, so that a link swapped in on the way since

@@ -43,11 +43,6 @@ class NewFile {
     std::optional<std::string> problem_;
 };
 
-// How an output that could not be written is said: `what` names it ("the screen dump "), before
-// its name, then the reason; a reason said already, empty, is not said again.
-std::string cannot_write_words(std::string_view what, std::string_view file,
-                               std::string_view reason);
-
 // An output written as the run goes (a trace, the keys taken), by the same rules as a
 // `NewFile`, but put in place as it is opened, so that a run cut off leaves what it wrote.
 // A stream that could not be opened, or a write that failed, sets its bad bit.

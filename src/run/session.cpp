@@ -1,6 +1,7 @@
 #include "run/session.hpp"
 
 #include "language/calls.hpp"
+#include "machine/cannot_write.hpp"
 #include "machine/code_page.hpp"
 #include "machine/failure.hpp"
 #include "machine/new_file.hpp"
@@ -166,8 +167,8 @@ RunResult run_session(Host& front_end_host, FileStore& files, const SessionOptio
     host.run_over(result);
     write_outputs(machine.screen, options, result);
     if (trace && !trace->flush()) {
-        note_output_problem(result, "cannot write the trace " + *options.trace_file + ": " +
-                                        trace->problem());
+        note_output_problem(
+            result, cannot_write_words("the trace ", *options.trace_file, trace->problem()));
     }
     // Once all is shown and written, so that no student waits for the folders to be looked
     // through; a run asked to stop ends without it, as soon as it can.

@@ -346,7 +346,8 @@ class Export(ServerCase):
             pass  # a file where the sheet's folder would be
         done = self.admin(f"--export-sheets={out}", check=False)
         self.assertEqual(done.returncode, 1)
-        self.assertIn(os.path.join("records", "SHEET.TXT").encode(), done.stderr)
+        sheet = os.path.join(out, self.code_6b, "algebra", "records", "SHEET.TXT")
+        self.assertIn(f"tovek: cannot write {sheet}: ".encode(), done.stderr)
         for code, sheet in [(self.code_6b, "Z.TXT"), (self.code_7a, "A.TXT")]:
             with open(os.path.join(out, code, "algebra", sheet), "rb") as file:
                 self.assertEqual(file.read(), record)
@@ -681,18 +682,31 @@ class ClassPages(ServerCase):
     def test_deletes_are_asked_then_done_with_the_token_and_their_ids_stay_known(self):
         records = self.post_students([b"Ann", b"Bea"])
         self.assertEqual(self.post(records[0], "class-page-record-other", sheet="OTHER.TXT"), 201)
-        self.assertEqual(self.post(records[1], "class-page-record-of-7a", code=self.code_7a), 201)
+        self.assertEqual(self.post(records[1], "class-page-record-of-7a", code=self.code_7a,
+                                   sheet="SEVEN.TXT"), 201)
         ask = self.page + "/delete-record?id=class-page-record-0000"
-        # what | the record asked about | status | said
+        no_sheet = b"<h1>No such record sheet</h1>"
+        # what | the question asked | status | said
         questions = [
-            ("its own", "class-page-record-0000", 200,
+            ("its own record", "/delete-record?id=class-page-record-0000", 200,
              b"Delete this record of Ann, 01-02-2026 10:00:00?"),
-            ("no such record", "class-page-record-none", 404, b"<h1>No such record</h1>"),
-            ("another class's", "class-page-record-of-7a", 404, b"<h1>No such record</h1>"),
+            ("no such record", "/delete-record?id=class-page-record-none", 404,
+             b"<h1>No such record</h1>"),
+            ("another class's record", "/delete-record?id=class-page-record-of-7a", 404,
+             b"<h1>No such record</h1>"),
+            ("its own sheet", "/delete-sheet?pack=algebra&sheet=RECORDS%2FSHEET.TXT", 200,
+             b"Delete the sheet records\\SHEET.TXT of algebra with its 2 records?"),
+            ("its own sheet of one record", "/delete-sheet?pack=algebra&sheet=OTHER.TXT", 200,
+             b"Delete the sheet OTHER.TXT of algebra with its 1 record?"),
+            ("no such sheet", "/delete-sheet?pack=algebra&sheet=NONE.TXT", 404, no_sheet),
+            ("a sheet's folder", "/delete-sheet?pack=algebra&sheet=RECORDS", 404, no_sheet),
+            ("a sheet of another pack", "/delete-sheet?pack=geometry&sheet=OTHER.TXT", 404,
+             no_sheet),
+            ("another class's sheet", "/delete-sheet?pack=algebra&sheet=SEVEN.TXT", 404, no_sheet),
         ]
-        for what, record_id, status, said in questions:
+        for what, question, status, said in questions:
             with self.subTest(what):
-                answer, _, body = self.get(self.page + "/delete-record?id=" + record_id)
+                answer, _, body = self.get(self.page + question)
                 self.assertEqual(answer, status)
                 self.assertIn(said, body)
                 self.assertIn(f'href="{self.page}"'.encode(), body)

@@ -267,9 +267,43 @@ TEST_P(ClassroomStore, ADeletedSheetTakesItsRecordsAndKeepsTheirIds) {
     ASSERT_EQ(store->add_record(record("id-2", "RECORDS/S.TXT", "2"), generous, 1),
               RecordOutcome::stored);
     ASSERT_EQ(store->add_record(record("id-3", "T.TXT", "3"), generous, 1), RecordOutcome::stored);
+    ASSERT_EQ(store->add_record(record("id-7", "T.TXT", "7"), generous, 1), RecordOutcome::stored);
+    // A sheet whose every record was deleted one by one holds none: there is no sheet to delete.
+    ASSERT_EQ(store->add_record(record("id-6", "U.TXT", "6"), generous, 1), RecordOutcome::stored);
+    ASSERT_TRUE(store->delete_record(six_b.id, "id-6"));
+    ASSERT_EQ(store->add_class("7A", "bob", "CODE7A"), AddClassOutcome::added);
+    int64_t seven_a = store->class_by_code("CODE7A")->id;
     int64_t stored = store->class_by_code("CODE6B")->generation;
     EXPECT_EQ(store->delete_sheet(six_b.id, "geometry", "T.TXT"), 0);
     EXPECT_EQ(store->delete_sheet(six_b.id, "algebra", "RECORDS/S.TXT"), 2);
+    // The one sheet a delete asks about: the class's own, as its list gives it, and none that
+    // holds no records of the class.
+    struct Case {
+        std::string what;
+        int64_t class_id;
+        std::string pack;
+        std::string sheet_key;
+        std::optional<int64_t> records;
+    };
+    const Case cases[] = {
+        {"its own", six_b.id, "algebra", "T.TXT", 2},
+        {"deleted", six_b.id, "algebra", "RECORDS/S.TXT", std::nullopt},
+        {"its records deleted", six_b.id, "algebra", "U.TXT", std::nullopt},
+        {"of another pack", six_b.id, "geometry", "T.TXT", std::nullopt},
+        {"a sheet's folder", six_b.id, "algebra", "RECORDS", std::nullopt},
+        {"another class's", seven_a, "algebra", "T.TXT", std::nullopt},
+    };
+    for (const Case& one : cases) {
+        std::optional<SheetSummary> found = store->sheet_of(one.class_id, one.pack, one.sheet_key);
+        ASSERT_EQ(found.has_value(), one.records.has_value()) << one.what;
+        if (found) {
+            EXPECT_EQ(found->records, *one.records) << one.what;
+        }
+    }
+    SheetSummary own = store->sheet_of(six_b.id, "algebra", "T.TXT").value();
+    EXPECT_EQ(own.pack, "algebra");
+    EXPECT_EQ(own.sheet_key, "T.TXT");
+    EXPECT_EQ(own.sheet_name, "T.TXT as named");
     EXPECT_NE(store->class_by_code("CODE6B")->generation, stored);
     for (const char* id : {"id-1", "id-2"}) {
         EXPECT_EQ(store->add_record(record(id, "RECORDS/S.TXT", "again"), generous, 1),
