@@ -191,11 +191,18 @@ bool names_fifo(const fs::path& place) {
     return ::stat(place.c_str(), &facts) == 0 && S_ISFIFO(facts.st_mode);
 }
 
-bool same_file(int descriptor, const fs::path& place) {
+// Whether `name` in the folder open as `folder` (AT_FDCWD: the current one) is the file open as
+// `descriptor`, a link at the name never followed.
+bool same_file(int descriptor, int folder, const char* name) {
     struct stat open_one {};
     struct stat named_one {};
-    return ::fstat(descriptor, &open_one) == 0 && ::lstat(place.c_str(), &named_one) == 0 &&
+    return ::fstat(descriptor, &open_one) == 0 &&
+           ::fstatat(folder, name, &named_one, AT_SYMLINK_NOFOLLOW) == 0 &&
            open_one.st_dev == named_one.st_dev && open_one.st_ino == named_one.st_ino;
+}
+
+bool same_file(int descriptor, const fs::path& place) {
+    return same_file(descriptor, AT_FDCWD, place.c_str());
 }
 
 // Held while one append is written and, should the disk fill up, cut back: another run's
@@ -422,18 +429,13 @@ bool rename_unless_taken(const fs::path& from, const fs::path& to) {
 // folder, which in a folder of thousands of files costs more than the rest of the call.
 std::optional<std::string> remove_if_own(const fs::path& place, int descriptor, bool locked) {
     const fs::path folder_name = place.parent_path();
-    Descriptor folder(
-        ::open(folder_name.empty() ? "." : folder_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (locked && folder && only_this_user_changes(folder.get())) {
+    Descriptor folder(locked ? ::open(folder_name.empty() ? "." : folder_name.c_str(),
+                                      O_PATH | O_DIRECTORY | O_CLOEXEC)
+                             : -1);
+    if (folder && only_this_user_changes(folder.get())) {
         const std::string name = place.filename().string();
-        struct stat open_one {};
-        struct stat named_one {};
-        if (::fstat(descriptor, &open_one) != 0 ||
-            ::fstatat(folder.get(), name.c_str(), &named_one, AT_SYMLINK_NOFOLLOW) != 0 ||
-            open_one.st_dev != named_one.st_dev || open_one.st_ino != named_one.st_ino) {
-            return std::nullopt;
-        }
-        if (::unlinkat(folder.get(), name.c_str(), 0) != 0 && errno != ENOENT) {
+        if (same_file(descriptor, folder.get(), name.c_str()) &&
+            ::unlinkat(folder.get(), name.c_str(), 0) != 0 && errno != ENOENT) {
             throw Failure(error_number_for(errno, place));
         }
         return std::nullopt;
